@@ -35,6 +35,9 @@ struct TTestRun {
     TPoint LineEnd;
     std::int16_t LineDirection = 0;
     TDC* ScreenDC = nullptr;
+    // Whether the distraction line stands on the screen now, so that the first step of a sweep
+    // that starts afresh removes nothing.
+    bool LineShown = false;
 
     // Basic edition only.
     std::int32_t LinePos = 0;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/edition.h"
+#include "platform/application.h"
+
+// The application object, named "Vadov": its main window is the edition's TMainWindow.
+class TVadovApp : public TApplication {
+public:
+    explicit TVadovApp(const TEdition& edition);
+    void InitMainWindow() override;
+
+private:
+    const TEdition& edition_;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "app/edition.h"
+
+// The full edition: reshuffle, time limit, preliminary task and correction.
+extern const TEdition FullEdition;

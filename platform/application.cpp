@@ -1,0 +1,97 @@
+#include "platform/application.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <QStyleFactory>
+
+#include "platform/beep_player.h"
+#include "platform/dialog_window.h"
+#include "platform/message_box.h"
+#include "platform/qt_bridge.h"
+#include "platform/screen_surface.h"
+#include "platform/window.h"
+
+namespace {
+TApplication* current = nullptr;
+int argc = 1;
+char programName[] = "vadov";
+char* argv[] = {programName, nullptr};
+}  // namespace
+
+struct ApplicationCore {
+    std::unique_ptr<QApplication> qt;  // only when no Qt application exists yet (tests make theirs)
+};
+
+TApplication::TApplication(const std::string& name) : name_(name), core_(new ApplicationCore) {
+    if (QApplication::instance() == nullptr) core_->qt = std::make_unique<QApplication>(argc, argv);
+    QApplication::setApplicationName(ToQt(name));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setQuitOnLastWindowClosed(false);
+    current = this;
+    PreloadBeep();
+}
+
+TApplication::~TApplication() {
+    mainWindow_.reset();
+    ScreenSurface::Release();
+    ReleaseBeep();
+    if (current == this) current = nullptr;
+}
+
+TApplication* TApplication::Current() { return current; }
+
+void TApplication::SetMainWindow(TDialog* window) { mainWindow_.reset(window); }
+
+void TApplication::MainWindowDestroyed() {
+    mainWindow_.reset();
+    QApplication::quit();
+}
+
+int TApplication::Run() {
+    InitMainWindow();
+    if (!mainWindow_ || !mainWindow_->Create()) {
+        MessageBoxOk(nullptr, "No se ha podido crear la ventana principal.",
+                     "Error de la aplicación");
+        mainWindow_.reset();
+        return 1;
+    }
+    if (!mainWindow_) return 0;  // closed during its own set-up
+    mainWindow_->Show();
+    QApplication::exec();
+    mainWindow_.reset();
+    return 0;
+}
+
+int TApplication::ExecDialog(TDialog* dialog) {
+    dialog->modal_ = true;
+    if (!dialog->Create()) {
+        delete dialog;
+        return -1;
+    }
+    DialogWindow* window = dialog->window_;
+    const PixelRect r = DialogUnitsToPixels(window->base, dialog->tpl_.x, dialog->tpl_.y,
+                                            dialog->tpl_.cx, dialog->tpl_.cy);
+    const TPoint origin = dialog->parent_ ? dialog->parent_->ClientOrigin() : TPoint{0, 0};
+    QPointer<QWidget> previousFocus = QApplication::focusWidget();
+    if (ScreenSurface::Instance().Shown()) {
+        ScreenSurface::Instance().Host(window, QPoint(origin.x + r.x, origin.y + r.y));
+    } else {
+        window->setWindowModality(Qt::ApplicationModal);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+    if (!dialog->focusFirstTabStop_ && window->Focused() == nullptr) window->setFocus();
+    // The nested message loop: it ends as soon as the dialog has ended, whatever ended it.
+    QEventLoop loop;
+    while (!dialog->ended_) loop.processEvents(QEventLoop::WaitForMoreEvents);
+    const int result = dialog->result_;
+    delete dialog;
+    if (previousFocus) {
+        if (QWidget* top = previousFocus->window(); top && top->isVisible()) top->activateWindow();
+    }
+    return result;
+}
+
+int ExecDialog(TDialog* dialog) { return TApplication::Current()->ExecDialog(dialog); }

@@ -1,0 +1,399 @@
+#include "platform/dialog_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/icon_pixmap.h"
+#include "platform/painter_dc.h"
+#include "platform/qt_bridge.h"
+
+namespace {
+
+// Radio buttons and check boxes that never change their own state: a click only notifies.
+class ProgramRadio : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void nextCheckState() override {}
+};
+
+class ProgramCheck : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override {}
+};
+
+// The text without its mnemonic marks: "&Fichero:" shows as "Fichero:", "&&" as "&".
+QString withoutMnemonic(const char* text) {
+    QString shown;
+    const QString source = QString::fromUtf8(text ? text : "");
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        if (source[i] == '&' && i + 1 < source.size()) ++i;
+        shown += source[i];
+    }
+    return shown;
+}
+
+QChar mnemonicOf(const char* text) {
+    const QString source = QString::fromUtf8(text ? text : "");
+    for (qsizetype i = 0; i + 1 < source.size(); ++i) {
+        if (source[i] == '&') {
+            if (source[i + 1] != '&') return source[i + 1].toLower();
+            ++i;
+        }
+    }
+    return QChar();
+}
+
+bool takesFocus(const ControlWidget& c) {
+    switch (c.tpl->kind) {
+        case ControlKind::Button:
+        case ControlKind::Radio:
+        case ControlKind::Check:
+        case ControlKind::Edit:
+        case ControlKind::List:
+            return c.widget != nullptr && c.widget->isEnabled() && !c.widget->isHidden();
+        default:
+            return false;
+    }
+}
+
+FocusCause causeOf(Qt::FocusReason reason) {
+    switch (reason) {
+        case Qt::MouseFocusReason:
+            return FocusCause::Press;
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+            return FocusCause::Keyboard;
+        default:
+            return FocusCause::Other;
+    }
+}
+
+}  // namespace
+
+int CharacterCode(const QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const int key = event->key();
+    if (mods & Qt::AltModifier) return -1;
+    if (mods & Qt::ControlModifier) {
+        if (key >= Qt::Key_A && key <= Qt::Key_Z) return key - Qt::Key_A + 1;
+        return -1;
+    }
+    switch (key) {
+        case Qt::Key_Backspace:
+            return 8;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return 9;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Escape:
+            return 27;
+        default:
+            break;
+    }
+    const QString text = event->text();
+    if (text.size() != 1 || text[0].unicode() < 32 || text[0].unicode() == 127) return -1;
+    const char16_t code = text[0].unicode();
+    // The window system's characters are 8-bit; what its set lacks arrives as "?".
+    return code <= 255 ? code : '?';
+}
+
+DialogWindow::DialogWindow(TDialog* owner, QWidget* parentWidget)
+    : QWidget(parentWidget), dialog(owner), base(BaseUnitsOf(owner->Template())),
+      font(TemplateFont(owner->Template())) {
+    setFont(font);
+    setFocusPolicy(Qt::StrongFocus);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+    setAutoFillBackground(true);
+    const DialogTemplate& tpl = owner->Template();
+    const PixelRect size = DialogUnitsToPixels(base, tpl.x, tpl.y, tpl.cx, tpl.cy);
+    setFixedSize(size.width, size.height);
+    for (const ControlTemplate& c : tpl.controls) createControl(c);
+    for (ControlWidget& c : controls) {
+        if (c.tpl->kind == ControlKind::Group) c.widget->lower();
+    }
+}
+
+DialogWindow::~DialogWindow() { closing = true; }
+
+void DialogWindow::createControl(const ControlTemplate& tpl) {
+    const QString text = withoutMnemonic(tpl.text);
+    QWidget* w = nullptr;
+    switch (tpl.kind) {
+        case ControlKind::Text:
+        case ControlKind::CenteredText: {
+            auto* label = new QLabel(text, this);
+            label->setWordWrap(true);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment((tpl.kind == ControlKind::Text ? Qt::AlignLeft : Qt::AlignHCenter) |
+                                Qt::AlignTop);
+            w = label;
+            break;
+        }
+        case ControlKind::Icon: {
+            auto* label = new QLabel(this);
+            if (tpl.icon) label->setPixmap(IconPixmap(*tpl.icon));
+            label->setAlignment(Qt::AlignCenter);
+            w = label;
+            break;
+        }
+        case ControlKind::Group: {
+            auto* group = new QGroupBox(text, this);
+            group->setAttribute(Qt::WA_TransparentForMouseEvents);
+            group->setFocusPolicy(Qt::NoFocus);
+            w = group;
+            break;
+        }
+        case ControlKind::Button: {
+            auto* button = new QPushButton(text, this);
+            button->setAutoDefault(false);
+            button->setFocusPolicy(Qt::StrongFocus);
+            const int id = tpl.id;
+            QObject::connect(button, &QPushButton::clicked, this, [this, id] {
+                if (!closing && dialog) dialog->DeliverCommand(id, BN_CLICKED);
+            });
+            w = button;
+            break;
+        }
+        case ControlKind::Radio:
+        case ControlKind::Check: {
+            QAbstractButton* button = tpl.kind == ControlKind::Radio
+                                          ? static_cast<QAbstractButton*>(new ProgramRadio(text, this))
+                                          : new ProgramCheck(text, this);
+            button->setAutoExclusive(false);
+            button->setCheckable(true);
+            const int id = tpl.id;
+            QObject::connect(button, &QAbstractButton::clicked, this, [this, id] {
+                if (!closing && dialog) dialog->DeliverCommand(id, BN_CLICKED);
+            });
+            w = button;
+            break;
+        }
+        case ControlKind::Edit: {
+            auto* edit = new QLineEdit(this);
+            const int id = tpl.id;
+            QObject::connect(edit, &QLineEdit::textChanged, this, [this, id] {
+                if (!closing && dialog) dialog->DeliverCommand(id, EN_CHANGE);
+            });
+            w = edit;
+            break;
+        }
+        case ControlKind::List: {
+            auto* list = new QListWidget(this);
+            list->setSortingEnabled((tpl.style & LBS_SORT) != 0);
+            list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            list->setUniformItemSizes(true);
+            const int id = tpl.id;
+            const bool notify = (tpl.style & LBS_NOTIFY) != 0;
+            QObject::connect(list, &QListWidget::currentRowChanged, this, [this, id, notify] {
+                if (!closing && dialog && notify) dialog->DeliverCommand(id, LBN_SELCHANGE);
+            });
+            QObject::connect(list, &QListWidget::itemDoubleClicked, this, [this, id, notify] {
+                if (!closing && dialog && notify) dialog->DeliverCommand(id, LBN_DBLCLK);
+            });
+            w = list;
+            break;
+        }
+    }
+    const PixelRect r = DialogUnitsToPixels(base, tpl.x, tpl.y, tpl.cx, tpl.cy);
+    w->setGeometry(r.x, r.y, r.width, r.height);
+    w->setFont(font);
+    w->setObjectName(tpl.id == ID_NONE ? QStringLiteral("static%1").arg(controls.size())
+                                       : QStringLiteral("id%1").arg(tpl.id));
+    w->setAccessibleName(text);
+    w->installEventFilter(this);
+    if (auto* list = qobject_cast<QListWidget*>(w)) list->viewport()->installEventFilter(this);
+    controls.push_back(ControlWidget{&tpl, w, nullptr});
+}
+
+ControlWidget* DialogWindow::Find(int id) {
+    for (ControlWidget& c : controls) {
+        if (c.tpl->id == id && id != ID_NONE) return &c;
+    }
+    return nullptr;
+}
+
+ControlWidget* DialogWindow::FindWidget(const QWidget* widget) {
+    for (ControlWidget& c : controls) {
+        if (c.widget != nullptr && (c.widget == widget || c.widget->isAncestorOf(widget))) return &c;
+    }
+    return nullptr;
+}
+
+void DialogWindow::Bind(TControl* object) {
+    if (ControlWidget* c = Find(object->Id())) c->object = object;
+}
+
+ControlWidget* DialogWindow::Focused() {
+    QWidget* focus = focusWidget();
+    if (focus == nullptr || !focus->hasFocus()) return nullptr;
+    return FindWidget(focus);
+}
+
+void DialogWindow::MoveFocus(bool forward) {
+    std::vector<ControlWidget*> stops;
+    for (ControlWidget& c : controls) {
+        if ((c.tpl->style & WS_TABSTOP) && takesFocus(c)) stops.push_back(&c);
+    }
+    if (stops.empty()) return;
+    const ControlWidget* current = Focused();
+    int index = -1;
+    for (int i = 0; i < static_cast<int>(stops.size()); ++i) {
+        if (stops[i] == current) index = i;
+    }
+    const int n = static_cast<int>(stops.size());
+    int next;
+    if (index < 0) {
+        next = forward ? 0 : n - 1;
+    } else {
+        next = (index + (forward ? 1 : n - 1)) % n;
+    }
+    stops[next]->widget->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+bool DialogWindow::mnemonic(QChar letter) {
+    for (size_t i = 0; i < controls.size(); ++i) {
+        ControlWidget& c = controls[i];
+        if (c.widget == nullptr || mnemonicOf(c.tpl->text) != letter) continue;
+        switch (c.tpl->kind) {
+            case ControlKind::Button:
+            case ControlKind::Radio:
+            case ControlKind::Check:
+                if (!c.widget->isEnabled()) return true;
+                c.widget->setFocus(Qt::ShortcutFocusReason);
+                static_cast<QAbstractButton*>(c.widget)->click();
+                return true;
+            default:
+                // A label's mnemonic moves the focus to the next tab stop after it.
+                for (size_t j = i + 1; j < controls.size(); ++j) {
+                    if ((controls[j].tpl->style & WS_TABSTOP) && takesFocus(controls[j])) {
+                        controls[j].widget->setFocus(Qt::ShortcutFocusReason);
+                        return true;
+                    }
+                }
+                return true;
+        }
+    }
+    return false;
+}
+
+bool DialogWindow::dialogKey(QKeyEvent* event, ControlWidget* focused) {
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const int key = event->key();
+    if (key == Qt::Key_F4 && (mods & Qt::AltModifier)) {
+        dialog->DeliverCommand(IDCANCEL, BN_CLICKED);
+        return true;
+    }
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) &&
+        !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+        MoveFocus(key == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (focused && focused->tpl->kind == ControlKind::Button) {
+            static_cast<QPushButton*>(focused->widget)->click();
+            return true;
+        }
+        if (ControlWidget* ok = Find(IDOK); ok && ok->widget && ok->widget->isEnabled()) {
+            dialog->DeliverCommand(IDOK, BN_CLICKED);
+        }
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        if (ControlWidget* cancel = Find(IDCANCEL);
+            cancel && cancel->widget && cancel->widget->isEnabled()) {
+            dialog->DeliverCommand(IDCANCEL, BN_CLICKED);
+        }
+        return true;
+    }
+    if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && event->text().size() == 1) {
+        return mnemonic(event->text()[0].toLower());
+    }
+    if ((mods & Qt::AltModifier) && key >= Qt::Key_A && key <= Qt::Key_Z) {
+        return mnemonic(QChar(key - Qt::Key_A + 'a'));
+    }
+    return false;
+}
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (closing || dialog == nullptr) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    ControlWidget* c = widget ? FindWidget(widget) : nullptr;
+    if (c == nullptr) return false;
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (dialogKey(key, c)) return true;
+            const int code = CharacterCode(key);
+            if (code >= 0 && c->object && !c->object->WMChar(code)) return true;
+            return false;
+        }
+        case QEvent::ShortcutOverride: {
+            // Keys of the dialog manager reach the dialog, not the widgets' own shortcuts.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+                key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return ||
+                key->key() == Qt::Key_Enter) {
+                event->accept();
+            }
+            return false;
+        }
+        case QEvent::FocusIn:
+            if (watched == c->widget && c->object) {
+                c->object->WMSetFocus(causeOf(static_cast<QFocusEvent*>(event)->reason()));
+            }
+            return false;
+        case QEvent::FocusOut:
+            if (watched == c->widget && c->tpl->kind == ControlKind::List &&
+                (c->tpl->style & LBS_NOTIFY) &&
+                static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+                dialog->DeliverCommand(c->tpl->id, LBN_KILLFOCUS);
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event) {
+    if (closing || dialog == nullptr || !dialogKey(event, nullptr)) QWidget::keyPressEvent(event);
+}
+
+void DialogWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (closing || dialog == nullptr) return;
+    QPainter painter(this);
+    if (!isWindow() || (windowFlags() & Qt::FramelessWindowHint)) {
+        // A thin border for windows that show no frame of the window manager.
+        if (dialog->Template().style & WS_BORDER) {
+            painter.setPen(QPen(Qt::black, 0));
+            painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
+    PainterDC dc(painter, font);
+    dialog->Paint(dc);
+}
+
+void DialogWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    if (!closing && dialog) dialog->DeliverCommand(IDCANCEL, BN_CLICKED);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QFont>
+#include <QWidget>
+#include <vector>
+
+#include "platform/dialog_template.h"
+#include "platform/window.h"
+
+class QKeyEvent;
+
+// The Qt widget of one control of a dialog.
+struct ControlWidget {
+    const ControlTemplate* tpl = nullptr;
+    QWidget* widget = nullptr;
+    TControl* object = nullptr;
+};
+
+QFont TemplateFont(const DialogTemplate& tpl);
+
+// The window of a TDialog: a widget holding the template's controls, with the classic dialog
+// manager's keys, the character and focus messages, and the paint request.
+struct DialogWindow : public QWidget {
+    DialogWindow(TDialog* dialog, QWidget* owner);
+    ~DialogWindow() override;
+
+    ControlWidget* Find(int id);
+    ControlWidget* FindWidget(const QWidget* widget);
+    void Bind(TControl* object);
+    // The control that holds the focus within this window, or nullptr.
+    ControlWidget* Focused();
+    void MoveFocus(bool forward);
+
+    TDialog* dialog;
+    DialogBaseUnits base;
+    QFont font;
+    std::vector<ControlWidget> controls;
+    bool closing = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControl(const ControlTemplate& tpl);
+    bool dialogKey(QKeyEvent* event, ControlWidget* focused);
+    bool mnemonic(QChar letter);
+};
+
+// The character code that the window system sends for a key, or -1 when it sends none.
+int CharacterCode(const QKeyEvent* event);

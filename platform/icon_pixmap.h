@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QPixmap>
+
+#include "platform/dialog_template.h"
+
+QPixmap IconPixmap(const IconImage& icon);

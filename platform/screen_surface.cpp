@@ -1,0 +1,163 @@
+#include "platform/screen_surface.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <algorithm>
+
+#include "platform/screen.h"
+
+namespace {
+
+ScreenSurface* instance = nullptr;
+
+// Paints the inverted lines over everything else on the surface; takes no input.
+class LineOverlay : public QWidget {
+public:
+    explicit LineOverlay(ScreenSurface* surface) : QWidget(surface), surface_(surface) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        surface_->PaintInvertedLines(painter, event->rect());
+    }
+
+private:
+    ScreenSurface* surface_;
+};
+
+}  // namespace
+
+ScreenSurface& ScreenSurface::Instance() {
+    if (instance == nullptr) instance = new ScreenSurface();
+    return *instance;
+}
+
+void ScreenSurface::Release() {
+    delete instance;
+    instance = nullptr;
+}
+
+ScreenSurface::ScreenSurface()
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      overlay_(new LineOverlay(this)) {
+    setObjectName("ScreenSurface");
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    setGeometry(screen);
+    overlay_->setGeometry(0, 0, screen.width(), screen.height());
+}
+
+QRect ScreenSurface::lineBounds(const QPoint& from, const QPoint& to) {
+    return QRect(from, to).normalized().adjusted(-1, -1, 1, 1);
+}
+
+void ScreenSurface::showSurface() {
+    if (isVisible()) return;
+    setGeometry(QGuiApplication::primaryScreen()->geometry());
+    overlay_->setGeometry(rect());
+    show();
+    raise();
+    activateWindow();
+}
+
+void ScreenSurface::AddRectangle(const QRect& outline, const QColor& pen, const QColor& fill) {
+    rectangles_.push_back(Shape{outline, {}, {}, false, pen, fill});
+    showSurface();
+    update(outline);
+}
+
+void ScreenSurface::AddLine(const QPoint& from, const QPoint& to, const QColor& pen) {
+    rectangles_.push_back(Shape{lineBounds(from, to), from, to, true, pen, {}});
+    update(lineBounds(from, to));
+}
+
+void ScreenSurface::ToggleInvertedLine(const QPoint& from, const QPoint& to) {
+    auto same = std::find_if(lines_.begin(), lines_.end(), [&](const Line& line) {
+        return line.from == from && line.to == to;
+    });
+    if (same != lines_.end()) {
+        lines_.erase(same);
+    } else {
+        lines_.push_back(Line{from, to});
+    }
+    overlay_->raise();
+    overlay_->update(lineBounds(from, to));
+}
+
+void ScreenSurface::Clear(const QRect& area) {
+    std::erase_if(rectangles_, [&](const Shape& s) { return s.rect.intersects(area); });
+    std::erase_if(lines_, [&](const Line& l) { return lineBounds(l.from, l.to).intersects(area); });
+    if (rectangles_.empty()) {
+        hide();
+    } else {
+        update(area);
+        overlay_->update(area);
+    }
+}
+
+void ScreenSurface::Host(QWidget* dialog, const QPoint& screenPosition) {
+    dialog->setParent(this, Qt::Widget);
+    dialog->move(mapFromGlobal(screenPosition));
+    dialog->show();
+    dialog->raise();
+    overlay_->raise();
+    activateWindow();
+}
+
+void ScreenSurface::PaintInvertedLines(QPainter& painter, const QRect& area) const {
+    painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter.setPen(QPen(Qt::black, 0));
+    for (const Line& line : lines_) {
+        if (lineBounds(line.from, line.to).intersects(area)) painter.drawLine(line.from, line.to);
+    }
+}
+
+void ScreenSurface::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), Qt::white);
+    for (const Shape& shape : rectangles_) {
+        painter.setPen(QPen(shape.pen, 0));
+        if (shape.isLine) {
+            painter.drawLine(shape.from, shape.to);
+        } else {
+            painter.setBrush(shape.fill);
+            painter.drawRect(shape.rect.adjusted(0, 0, -1, -1));
+        }
+    }
+}
+
+void ScreenSurface::closeEvent(QCloseEvent* event) {
+    // The window manager's Close reaches the topmost dialog standing on the surface.
+    event->ignore();
+    const auto dialogs = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
+        if (*it != overlay_ && (*it)->isVisible()) {
+            (*it)->close();
+            return;
+        }
+    }
+}
+
+TSize GetScreenSize() {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return TSize{screen.width(), screen.height()};
+}
+
+void InvalidateScreenRect(const TRect& rect) {
+    const QRect area(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    if (instance != nullptr) instance->Clear(area);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != instance && window->isVisible()) window->update();
+    }
+}
+
+bool ScreenSurfaceShown() { return instance != nullptr && instance->Shown(); }
+
+int ScreenLineCount() { return instance == nullptr ? 0 : instance->InvertedLineCount(); }

@@ -1,0 +1,16 @@
+#include "storage/load_results.h"
+
+#include "platform/application.h"
+#include "platform/file_dialog.h"
+#include "platform/window.h"
+#include "storage/record_dialog.h"
+
+void LoadResults(TDialog& window, RecordLayout layout) {
+    std::string fileName = "*.tbl";
+    if (RunFileOpenDialog(&window, fileName) == IDOK) {
+        ExecDialog(new TRecordDialog(&window, fileName, layout));
+    }
+    TRect panel = window.GetClientRect();
+    panel.top += (panel.bottom - panel.top) / 2;
+    window.InvalidateRect(&panel, false);
+}

@@ -1,0 +1,54 @@
+#include "test/grid_dialog.h"
+
+#include "platform/beep.h"
+#include "resources/templates.h"
+#include "test/grid_numbers.h"
+#include "test/random.h"
+#include "test/test_run.h"
+
+TCellButton::TCellButton(TDialog* parent, int id, std::int16_t number)
+    : TButton(parent, id), Number(number), Crossed(false) {}
+
+void TCellButton::WMSetFocus(FocusCause cause) {
+    // Only a focus the subject gave (a press, the keyboard) counts.
+    if (cause == FocusCause::Other) return;
+    auto* grid = static_cast<TGridDialog*>(Parent());
+    if (Number != TestRun.NextNumber) {
+        MessageBeep(0);
+        return;
+    }
+    const double now = ReadClock();
+    TestRun.HitTimes[TestRun.NextNumber] = now - TestRun.LastHitTime;
+    TestRun.LastHitTime = now;
+    if (TestRun.CrossOut) SetText("  ");
+    Crossed = true;
+    TestRun.NextNumber = static_cast<std::int16_t>(TestRun.NextNumber + TestRun.Step);
+    if (grid->Rules().beepOnHit) MessageBeep(0);
+    if (Number == 1 && TestRun.PracticeRunning) grid->EndDialog(0);
+}
+
+TGridDialog::TGridDialog(TDialog* owner, TGridRules rules) : TDialog(owner, VADOV), rules_(rules) {
+    for (int i = 1; i <= 100; ++i) Cells[i] = new TCellButton(this, 100 + i, 0);
+    // The grid opens with no cell focused: the subject's first press counts.
+    KeepFocusOnDialog();
+}
+
+void TGridDialog::SetupWindow() {
+    TDialog::SetupWindow();
+    FillGrid();
+}
+
+void TGridDialog::Command(int id, int notification) {
+    if (id == IDCANCEL) TDialog::Command(id, notification);
+}
+
+void TGridDialog::FillGrid() {
+    TestRun.LastHitTime = ReadClock();
+    RandomGenerator.SeedFromTimeOfDay();
+    CellNumbers numbers{};
+    FillNumbers(RandomGenerator, numbers);
+    for (int i = 1; i <= 100; ++i) {
+        Cells[i]->Number = numbers[i - 1];
+        Cells[i]->SetText(CellText(numbers[i - 1], false, false));
+    }
+}

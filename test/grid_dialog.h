@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/window.h"
+
+// One cell of the grid: a push button carrying a number, which counts when it receives the
+// input focus from the subject.
+class TCellButton : public TButton {
+public:
+    TCellButton(TDialog* parent, int id, std::int16_t number);
+    void WMSetFocus(FocusCause cause) override;
+
+    std::int16_t Number;
+    bool Crossed;
+};
+
+// How a grid answers a hit: in the full edition a hit beeps like a miss.
+struct TGridRules {
+    bool beepOnHit = true;
+};
+
+// The 10 x 10 grid the subject works on, on the template VADOV.
+class TGridDialog : public TDialog {
+public:
+    explicit TGridDialog(TDialog* owner, TGridRules rules = {});
+    void SetupWindow() override;
+    // The cells' click notifications are not answered; only Close ends the grid.
+    void Command(int id, int notification) override;
+
+    void FillGrid();
+    const TGridRules& Rules() const { return rules_; }
+
+    // Cells[i] is bound to the button 100 + i, for i = 1..100; Cells[0] is unused.
+    std::array<TCellButton*, 101> Cells{};
+
+private:
+    TGridRules rules_;
+};

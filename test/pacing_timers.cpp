@@ -1,0 +1,41 @@
+#include "test/pacing_timers.h"
+
+#include "platform/beep.h"
+#include "test/grid_dialog.h"
+#include "test/grid_numbers.h"
+#include "test/random.h"
+#include "test/test_run.h"
+
+void ShuffleTick() {
+    if (TestRun.ActiveGrid) Reshuffle(*TestRun.ActiveGrid);
+}
+
+void MetronomeTick() { MessageBeep(0); }
+
+void CheckTimeLimit() {
+    if (TestRun.TimeLimit == 0) return;
+    const double elapsed = ReadClock() - TestRun.StartTime;
+    if (elapsed > TestRun.TimeLimit && TestRun.ActiveGrid) TestRun.ActiveGrid->EndDialog(0);
+}
+
+void Reshuffle(TGridDialog& grid) {
+    CellNumbers numbers{};
+    CellMarks crossed{};
+    for (int i = 1; i <= 100; ++i) {
+        numbers[i - 1] = grid.Cells[i]->Number;
+        crossed[i - 1] = grid.Cells[i]->Crossed;
+    }
+    ReshuffleNumbers(RandomGenerator, numbers, crossed);
+    for (int i = 1; i <= 100; ++i) {
+        grid.Cells[i]->Number = numbers[i - 1];
+        grid.Cells[i]->Crossed = crossed[i - 1];
+    }
+    Relabel(grid);
+}
+
+void Relabel(TGridDialog& grid) {
+    for (int i = 1; i <= 100; ++i) {
+        const TCellButton* cell = grid.Cells[i];
+        grid.Item(100 + i).SetText(CellText(cell->Number, cell->Crossed, TestRun.CrossOut));
+    }
+}

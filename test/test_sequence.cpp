@@ -1,0 +1,114 @@
+#include "test/test_sequence.h"
+
+#include <cstdlib>
+
+#include "platform/application.h"
+#include "platform/dc.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+#include "test/distraction_line.h"
+#include "test/grid_dialog.h"
+#include "test/pacing_timers.h"
+#include "test/practice_dialog.h"
+#include "test/test_run.h"
+
+namespace {
+constexpr int kCrossOut = 201;
+constexpr int kPractice = 213;
+constexpr int kMetronome = 210;
+constexpr int kReshuffle = 208;
+constexpr int kTimeLimit = 212;
+constexpr int kLinePeriodMs = 15;
+
+bool checked(TDialog& window, int id) { return window.Item(id).GetCheck() == BF_CHECKED; }
+
+void runGrid(TGridDialog* grid) {
+    TestRun.ActiveGrid = grid;
+    ExecDialog(grid);
+    TestRun.ActiveGrid = nullptr;
+}
+}  // namespace
+
+int ReachedCount() {
+    for (int i = 0; i < 100; ++i) {
+        if (TestRun.HitTimes[i] == 0) return i + 1;
+    }
+    return 100;
+}
+
+void ReadNumberSet(TDialog& window) {
+    if (checked(window, 106)) {
+        TestRun.NextNumber = 0, TestRun.Step = 2, TestRun.EndNumber = 98;
+    }
+    if (checked(window, 107)) {
+        TestRun.NextNumber = 1, TestRun.Step = 2, TestRun.EndNumber = 99;
+    }
+    if (checked(window, 105)) {
+        TestRun.NextNumber = 0, TestRun.Step = 1, TestRun.EndNumber = 99;
+    }
+    if (checked(window, 109)) {
+        TestRun.NextNumber = TestRun.EndNumber;
+        TestRun.Step = static_cast<std::int16_t>(-TestRun.Step);
+    }
+}
+
+void RunTest(TDialog& window, const EditValueReader& editValue) {
+    TestRun.CrossOut = checked(window, kCrossOut);
+    window.SetRedraw(false);
+    // The blank covers the whole screen, whatever its size.
+    const TSize screen = GetScreenSize();
+    TDC* blanking = CreateDisplayDC();
+    blanking->Rectangle(0, 0, screen.cx, screen.cy);
+
+    TestRun.PracticeEnabled = window.Item(kPractice).GetCheck() != 0;
+    TestRun.PracticeTime = 0;
+    if (TestRun.PracticeEnabled) {
+        TestRun.NextNumber = 0;
+        TestRun.Step = 1;
+        TestRun.HitTimes.fill(0);
+        TestRun.PracticeRunning = true;
+        TestRun.StartTime = ReadClock();
+        runGrid(new TPracticeDialog(&window));
+        TestRun.PracticeTime = ReadClock() - TestRun.StartTime;
+    }
+    TestRun.PracticeRunning = false;
+
+    ReadNumberSet(window);
+    if (checked(window, 206)) TestRun.LineKind = LINE_RANDOM;
+    if (checked(window, 203)) TestRun.LineKind = LINE_VERTICAL;
+    if (checked(window, 204)) TestRun.LineKind = LINE_HORIZONTAL;
+    if (checked(window, 205)) TestRun.LineKind = LINE_NONE;
+
+    TestRun.TimeLimit = editValue(kTimeLimit);
+    TestRun.MetronomeMs = editValue(kMetronome);
+    TestRun.ShufflePeriodMs =
+        static_cast<std::int32_t>(static_cast<std::int64_t>(editValue(kReshuffle)) * 1000);
+
+    TestRun.LineDirection = -1;
+    TestRun.LineShown = false;
+    NewLine(screen);
+
+    // A period of 0 or less starts no timer.
+    const bool shuffle = TestRun.ShufflePeriodMs > 0;
+    const bool metronome = TestRun.MetronomeMs > 0;
+    const bool line = TestRun.LineKind != LINE_NONE;
+    if (shuffle) window.SetTimer(SHUFFLE_TIMER, TestRun.ShufflePeriodMs, ShuffleTick);
+    window.SetTimer(LIMIT_TIMER, 1000, CheckTimeLimit);
+    if (metronome) window.SetTimer(METRONOME_TIMER, TestRun.MetronomeMs, MetronomeTick);
+    if (line) window.SetTimer(LINE_TIMER, kLinePeriodMs, StepLineOnScreen);
+
+    TestRun.StartTime = ReadClock();
+    TestRun.HitTimes.fill(0);
+    runGrid(new TGridDialog(&window));
+
+    if (shuffle) window.KillTimer(SHUFFLE_TIMER);
+    window.KillTimer(LIMIT_TIMER);
+    if (metronome) window.KillTimer(METRONOME_TIMER);
+    if (line) window.KillTimer(LINE_TIMER);
+
+    TestRun.Correction = TestRun.PracticeTime * ReachedCount() / std::abs(TestRun.Step);
+    if (TestRun.Correction < 0) TestRun.Correction = 0;
+    window.SetRedraw(true);
+    DeleteDC(blanking);
+    InvalidateScreenRect(TRect{0, 0, screen.cx, screen.cy});
+}
