@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// I/O result codes of the file services, the classic MS-DOS error numbers. A code that none of
+// these names is 1000 plus the operating system's error number.
+namespace IoCode {
+inline constexpr int Ok = 0;
+inline constexpr int FileNotFound = 2;      // the file does not exist
+inline constexpr int PathNotFound = 3;      // a directory of the path does not exist
+inline constexpr int TooManyOpenFiles = 4;  // no file handle is free
+inline constexpr int AccessDenied = 5;      // read-only file, a directory, no permission
+inline constexpr int ReadError = 100;       // a read failed
+inline constexpr int WriteError = 101;      // a write or close failed (disk full, medium gone)
+}  // namespace IoCode
+
+// The one text-file handle through which results files are written, listed and read. A handle
+// is open for at most one file at a time, in one of three modes, and every call answers with an
+// I/O result code (0 = done). It uses no window system, only the operating system's files.
+//
+// Appending is all or nothing: if a write, or the close that ends the save, fails, the file is
+// put back byte for byte as it was before OpenAppend (the cut-off byte-26 tail included). The
+// same happens when a handle still open for appending is destroyed without Close.
+class TTextFile {
+  public:
+    TTextFile() = default;
+    TTextFile(const TTextFile&) = delete;
+    TTextFile& operator=(const TTextFile&) = delete;
+    ~TTextFile();
+
+    // Opens an existing file for reading from its start.
+    int OpenRead(const std::string& path);
+    // Reads everything from the current position to the end of the file into bytes.
+    int ReadAll(std::string& bytes);
+
+    // Creates the file, or empties it if it exists, and opens it for writing.
+    int Create(const std::string& path);
+    // Opens an existing file for writing after its text: first the file is cut at the first
+    // byte 26 found within its last 128 bytes, if there is one. A file that does not exist is
+    // FileNotFound, and nothing is created.
+    int OpenAppend(const std::string& path);
+    // Writes the bytes at the end of what this handle has written so far. After one failed
+    // write every later write fails too, and nothing of them reaches an appended file.
+    int Write(std::string_view bytes);
+
+    // Closes the file. For a file open for writing the data is first flushed to the device, so
+    // that a full disk or a removed medium is reported here at the latest.
+    int Close();
+
+    bool IsOpen() const { return fd_ >= 0; }
+
+  private:
+    enum class Mode { Closed, Read, Write, Append };
+
+    void RollBackAppend();
+    void Reset();
+
+    int fd_ = -1;
+    Mode mode_ = Mode::Closed;
+    bool failed_ = false;         // a write failed; the handle only waits for Close
+    bool regular_ = false;        // a regular file, which can be cut and restored
+    std::string path_;            // for putting an appended file back after a failed close
+    long long appendStart_ = 0;   // where the appended text begins (the cut)
+    long long originalSize_ = 0;  // size of the file before OpenAppend
+    std::string cutTail_;         // the bytes from the cut to the old end of the file
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+// The message for an I/O result code of a failed open (UTF-8):
+//   1 "Número de función no válido", 2 "Fichero no encontrado", 3 "Trayectoria no encontrada",
+//   4 "Demasiados ficheros abiertos", 100 "Error de lectura en el disco", and for any other
+//   code "Error número " and the code right-aligned in 4 characters ('Error número    5').
+std::string IoErrorText(int code);
+
+// The message for a save whose file was opened but whose writing or closing failed.
+std::string WriteFailureText();

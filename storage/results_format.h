@@ -1,0 +1,87 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TTestRun;
+class TTextFile;
+
+// Results files: 8-bit text in Windows-1252, one record per line, lines ended by CR LF.
+// A record is the key, a TAB, the total time, then the 100 times per number (field 2 + n holds
+// HitTimes[n]); in the full edition also the correction and the preliminary task time. Fields
+// are separated by one TAB, numbers have two decimals and a decimal comma. Records are found by
+// their line's position (the first line is record 0), never by their key.
+//
+// The text of a file ends at its physical end or at its first byte 26, whichever comes first;
+// listing and skipping lines stop there. A line ends at a CR, and one LF right after the CR
+// belongs to the line end; an LF alone is an ordinary character.
+
+// The fields a record holds and reads: Full has 104 (with the correction and the preliminary
+// task time), Basic 102.
+enum class RecordLayout { Full, Basic };
+
+// At most this many characters of a key are written.
+inline constexpr std::size_t kKeyLength = 19;
+
+// Replaces every "." of text by ",".
+void PointToComma(std::string& text);
+
+// A time in seconds as written in a record: fixed point, two decimals (the exact value rounded
+// to the nearest hundredth, an exact tie to the even hundredth), at least 4 characters, decimal
+// comma. 0 gives "0,00", 3.254 "3,25", 127.4 "127,40", -0.5 "-0,50".
+std::string FormatTime(double seconds);
+
+// The number of a field: its first "," counts as "."; leading spaces are skipped; the rest must
+// be in full an optional sign, digits with an optional fraction after a point (at least one
+// digit in all) and an optional exponent ("E" or "e", optional sign, digits). Anything else, an
+// empty field or a number too large for a double reads as 0. It does not depend on the locale.
+double ReadNumberField(std::string_view field);
+
+// The bytes of one record line with its CR LF. The key (UTF-8) is converted to Windows-1252 and
+// cut to its first kKeyLength characters; a TAB, CR, LF or byte 26 in it becomes a space. The
+// total time is the sum of the 100 HitTimes added in index order.
+std::string FormatRecord(std::string_view keyUtf8, const TTestRun& run, RecordLayout layout);
+
+// The list text of every line of a file's bytes, in file order: the first 19 characters of the
+// line, cut at the first character below 32, as UTF-8. An empty line, or one that begins with
+// a TAB, gives an empty text; a last line without a line end gives a text as well.
+std::vector<std::string> ListRecordTexts(std::string_view fileBytes);
+
+// Reads record k of a file's bytes into run. Full: Correction and PracticeTime are set to 0
+// first, fields 2..101 set HitTimes, 102 Correction and 103 PracticeTime. Basic: nothing is
+// reset and fields after 101 are dropped. Fields 0 and 1 are dropped. A field keeps its first
+// 254 characters. Within the record's own line a byte 26 is an ordinary character; the line
+// ends at a CR or at the physical end of the bytes. Entries that no field reaches keep their
+// values. If the text holds no line k, no field is read. Nothing else in run changes; a
+// negative k changes nothing at all.
+void ReadRecord(std::string_view fileBytes, int k, TTestRun& run, RecordLayout layout);
+
+// Opens file for saving a record: overwrite creates the file or empties it; otherwise an
+// existing file is opened after its text (see TTextFile::OpenAppend). Returns the I/O result
+// code (0 = open).
+int OpenResultsFile(TTextFile& file, bool overwrite, const std::string& path);
+
+// Lists a results file (ListRecordTexts). Returns the I/O result code; on failure texts is
+// empty.
+int ListRecordsInFile(const std::string& path, std::vector<std::string>& texts);
+
+// Reads record k of a results file into run (ReadRecord). Returns the I/O result code; on
+// failure run is unchanged.
+int ReadRecordFromFile(const std::string& path, int k, TTestRun& run, RecordLayout layout);
+
+// The result of a save. Code 0: the record is in the file. Otherwise, with Opened false the
+// open failed (nothing was written, no file was created by an append; the message is
+// IoErrorText(Code)); with Opened true the writing or closing failed (an appended file is as it
+// was before, an overwritten one may be empty; the message is WriteFailureText()).
+struct SaveOutcome {
+    int Code = 0;
+    bool Opened = false;
+};
+
+// Writes the bytes of one record (FormatRecord) to a results file, at the end of its text or,
+// with overwrite, as its only contents; one open, one write, one close.
+SaveOutcome SaveRecordToFile(const std::string& path, bool overwrite, std::string_view record);
+
+// The message to show for a failed save, or an empty text when it succeeded.
+std::string SaveOutcomeText(const SaveOutcome& outcome);
