@@ -1,0 +1,65 @@
+#include "editions/basic_test_sequence.h"
+
+#include <cmath>
+
+#include "app/main_window.h"
+#include "editions/basic_line.h"
+#include "platform/application.h"
+#include "platform/screen.h"
+#include "test/grid_dialog.h"
+#include "test/pacing_timers.h"
+#include "test/random.h"
+#include "test/test_run.h"
+#include "test/test_sequence.h"
+
+namespace {
+constexpr int kCrossOut = 206;
+constexpr int kVertical = 202;
+constexpr int kRandom = 204;
+constexpr int kNone = 205;
+constexpr int kMetronome = 207;
+constexpr int kLineTimer = 1;
+constexpr int kMetronomeTimer = 2;
+constexpr int kLinePeriodMs = 10;
+}  // namespace
+
+int BasicMetronomePeriod(int beatsPerMinute) {
+    if (beatsPerMinute == 0) return 65535;
+    return static_cast<int>(std::lround(60000.0 / beatsPerMinute));
+}
+
+void BasicRunTest(TMainWindow& window) {
+    TestRun.CrossOut = window.Item(kCrossOut).GetCheck() != 0;
+    ReadNumberSet(window);
+    TestRun.LineOrientation = window.Item(kVertical).GetCheck() == BF_CHECKED ? 0 : 1;
+    TestRun.RandomLine = window.Item(kRandom).GetCheck() == BF_CHECKED;
+    TestRun.HitTimes.fill(0);
+    window.SetRedraw(false);
+
+    // The blank covers the whole screen, drawn while the screen context is in copy mode.
+    const TSize screen = GetScreenSize();
+    TDC& dc = *TestRun.ScreenDC;
+    dc.SelectPen(nullptr);
+    dc.SelectBrush(nullptr);
+    dc.Rectangle(0, 0, screen.cx, screen.cy);
+
+    const int period = BasicMetronomePeriod(window.DigitValue(kMetronome));
+    TestRun.LinePos = 0;
+    TestRun.LineStep = 5;
+    TestRun.LineShown = false;
+    RandomGenerator.SeedFromTimeOfDay();
+    dc.SetROP2(R2_NOT);
+    dc.SelectPen(LinePen);
+
+    if (window.Item(kNone).GetCheck() != BF_CHECKED) {
+        window.SetTimer(kLineTimer, kLinePeriodMs, BasicStepLineOnScreen);
+    }
+    window.SetTimer(kMetronomeTimer, period, MetronomeTick);
+    ExecDialog(new TGridDialog(&window, TGridRules{false}));
+    window.KillTimer(kLineTimer);
+    window.KillTimer(kMetronomeTimer);
+
+    dc.SetROP2(R2_COPYPEN);
+    window.SetRedraw(true);
+    InvalidateScreenRect(TRect{0, 0, screen.cx, screen.cy});
+}
