@@ -19,7 +19,7 @@ int paletteIndex(char c) {
 }
 }  // namespace
 
-QPixmap IconPixmap(const IconImage& icon) {
+QImage IconImageOf(const IconImage& icon) {
     QImage image(icon.width, icon.height, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     for (int y = 0; y < icon.height; ++y) {
@@ -29,5 +29,7 @@ QPixmap IconPixmap(const IconImage& icon) {
             if (index >= 0) image.setPixel(x, y, kPalette[index]);
         }
     }
-    return QPixmap::fromImage(image);
+    return image;
 }
+
+QPixmap IconPixmap(const IconImage& icon) { return QPixmap::fromImage(IconImageOf(icon)); }
