@@ -151,35 +151,18 @@ int TTextFile::OpenRead(const std::string& path) {
     return IoCode::Ok;
 }
 
-int TTextFile::ReadAll(std::string& bytes) {
-    bytes.clear();
+int TTextFile::Read(char* buffer, std::size_t capacity, std::size_t& got) {
+    got = 0;
     if (fd_ < 0) return kFileNotOpen;
     if (mode_ != Mode::Read) return kFileNotOpenForInput;
-
-    std::size_t capacity = 64 * 1024;
-    struct stat st;
-    if (regular_ && ::fstat(fd_, &st) == 0) {
-        off_t pos = ::lseek(fd_, 0, SEEK_CUR);
-        if (pos >= 0 && st.st_size > pos) {
-            // One byte more than the file holds, so that its end is seen without growing.
-            capacity = static_cast<std::size_t>(st.st_size - pos) + 1;
-        }
-    }
-    bytes.resize(capacity);
-    std::size_t used = 0;
     for (;;) {
-        if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-        ssize_t n = ::read(fd_, bytes.data() + used, bytes.size() - used);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            bytes.clear();
-            return IoCode::ReadError;
+        ssize_t n = ::read(fd_, buffer, capacity);
+        if (n >= 0) {
+            got = static_cast<std::size_t>(n);
+            return IoCode::Ok;
         }
-        used += static_cast<std::size_t>(n);
+        if (errno != EINTR) return IoCode::ReadError;
     }
-    bytes.resize(used);
-    return IoCode::Ok;
 }
 
 int TTextFile::Create(const std::string& path) {

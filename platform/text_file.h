@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -31,8 +32,9 @@ class TTextFile {
 
     // Opens an existing file for reading from its start.
     int OpenRead(const std::string& path);
-    // Reads everything from the current position to the end of the file into bytes.
-    int ReadAll(std::string& bytes);
+    // Reads the next bytes of the file, at most capacity of them, into buffer; got is how many
+    // were read, 0 at the end of the file.
+    int Read(char* buffer, std::size_t capacity, std::size_t& got);
 
     // Creates the file, or empties it if it exists, and opens it for writing.
     int Create(const std::string& path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <memory>
 
 #include "platform/text_file.h"
 #include "storage/io_error_text.h"
@@ -46,28 +47,6 @@ bool IsDecimalNumber(std::string_view text) {
         if (exponentDigits == 0) return false;
     }
     return i == n;
-}
-
-// The end of a file's text: its first byte 26, or its physical end.
-std::size_t TextEnd(std::string_view bytes) {
-    const void* mark = std::memchr(bytes.data(), kEndMark, bytes.size());
-    return mark ? static_cast<std::size_t>(static_cast<const char*>(mark) - bytes.data())
-                : bytes.size();
-}
-
-// The position of the first CR in bytes[from, end), or end.
-std::size_t FindCr(std::string_view bytes, std::size_t from, std::size_t end) {
-    if (from >= end) return end;
-    const void* cr = std::memchr(bytes.data() + from, kCr, end - from);
-    return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes.data()) : end;
-}
-
-// The start of the line after the one whose CR (or end) is at lineEnd.
-std::size_t NextLine(std::string_view bytes, std::size_t lineEnd, std::size_t end) {
-    if (lineEnd >= end) return end;
-    std::size_t next = lineEnd + 1;
-    if (next < end && bytes[next] == kLf) ++next;
-    return next;
 }
 
 void AppendTime(std::string& out, double seconds) { out += FormatTime(seconds); }
@@ -135,54 +114,171 @@ std::string FormatRecord(std::string_view keyUtf8, const TTestRun& run, RecordLa
     return line;
 }
 
-std::vector<std::string> ListRecordTexts(std::string_view fileBytes) {
-    std::vector<std::string> texts;
-    const std::size_t end = TextEnd(fileBytes);
+bool TRecordLister::Feed(std::string_view piece) {
+    if (ended_) return false;
+    const char* data = piece.data();
+    std::size_t end = piece.size();
+    if (const void* mark = std::memchr(data, kEndMark, piece.size())) {
+        end = static_cast<std::size_t>(static_cast<const char*>(mark) - data);
+        ended_ = true;
+    }
     std::size_t pos = 0;
     while (pos < end) {
-        std::size_t lineEnd = FindCr(fileBytes, pos, end);
-        std::size_t length = std::min(lineEnd - pos, kKeyLength);
-        std::size_t cut = 0;
-        while (cut < length && static_cast<unsigned char>(fileBytes[pos + cut]) >= 32) ++cut;
-        texts.push_back(Windows1252ToUtf8(fileBytes.substr(pos, cut)));
-        pos = NextLine(fileBytes, lineEnd, end);
+        if (afterCr_) {
+            afterCr_ = false;
+            if (data[pos] == kLf) {
+                ++pos;
+                continue;
+            }
+        }
+        inLine_ = true;
+        const void* cr = std::memchr(data + pos, kCr, end - pos);
+        std::size_t lineEnd =
+            cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - data) : end;
+        if (cr && line_.empty() && !full_) {
+            // The whole line lies in this piece: its text is made straight from it.
+            std::size_t length = std::min(lineEnd - pos, kKeyLength);
+            std::size_t kept = 0;
+            bool ascii = true;
+            for (; kept < length; ++kept) {
+                auto c = static_cast<unsigned char>(data[pos + kept]);
+                if (c < 32) break;
+                ascii = ascii && c < 128;
+            }
+            std::string_view text(data + pos, kept);
+            if (ascii) {
+                texts_.emplace_back(text);
+            } else {
+                texts_.push_back(Windows1252ToUtf8(text));
+            }
+            inLine_ = false;
+        } else {
+            Take(piece.substr(pos, lineEnd - pos));
+            if (!cr) break;
+            EndLine();
+        }
+        afterCr_ = true;
+        pos = lineEnd + 1;
     }
-    return texts;
+    if (ended_ && inLine_) EndLine();
+    return !ended_;
+}
+
+void TRecordLister::Take(std::string_view part) {
+    if (full_) return;
+    const std::size_t room = std::min(part.size(), kKeyLength - line_.size());
+    std::size_t kept = 0;
+    while (kept < room && static_cast<unsigned char>(part[kept]) >= 32) ++kept;
+    line_.append(part.data(), kept);
+    full_ = kept < room || line_.size() == kKeyLength;
+}
+
+void TRecordLister::EndLine() {
+    texts_.push_back(Windows1252ToUtf8(line_));
+    line_.clear();
+    inLine_ = full_ = false;
+}
+
+std::vector<std::string> TRecordLister::Finish() {
+    if (!ended_ && inLine_) EndLine();
+    ended_ = true;
+    return std::move(texts_);
+}
+
+TRecordReader::TRecordReader(int k, RecordLayout layout, const TTestRun& run)
+    : k_(k),
+      linesLeft_(k),
+      lastField_(layout == RecordLayout::Full ? kPracticeField : kCorrectionField - 1),
+      correction_(layout == RecordLayout::Full ? 0 : run.Correction),
+      practice_(layout == RecordLayout::Full ? 0 : run.PracticeTime) {
+    std::copy(run.HitTimes.begin(), run.HitTimes.end(), times_);
+    if (k < 0) phase_ = Phase::Done;
+}
+
+bool TRecordReader::Feed(std::string_view piece) {
+    const char* data = piece.data();
+    const std::size_t size = piece.size();
+    // While lines are skipped, the text ends at a byte 26.
+    std::size_t textEnd = size;
+    if (phase_ == Phase::Skip) {
+        if (const void* mark = std::memchr(data, kEndMark, size))
+            textEnd = static_cast<std::size_t>(static_cast<const char*>(mark) - data);
+    }
+    std::size_t pos = 0;
+    while (pos < size && phase_ != Phase::Done) {
+        if (phase_ == Phase::Skip) {
+            if (pos >= textEnd) {
+                phase_ = Phase::Done;  // no line k: the text ends first
+                break;
+            }
+            if (afterCr_) {
+                afterCr_ = false;
+                if (data[pos] == kLf) {
+                    ++pos;
+                    continue;
+                }
+            }
+            if (linesLeft_ == 0) {
+                phase_ = Phase::Fields;
+                continue;
+            }
+            const void* cr = std::memchr(data + pos, kCr, textEnd - pos);
+            if (cr) {
+                --linesLeft_;
+                afterCr_ = true;
+                pos = static_cast<std::size_t>(static_cast<const char*>(cr) - data) + 1;
+            } else {
+                pos = textEnd;
+            }
+            continue;
+        }
+        // Fields: up to a TAB or the CR that ends the record.
+        std::size_t stop = pos;
+        while (stop < size && data[stop] != kTab && data[stop] != kCr) ++stop;
+        if (field_ >= kFirstTimeField && field_ <= lastField_ && text_.size() < kFieldLength)
+            text_.append(data + pos, std::min(stop - pos, kFieldLength - text_.size()));
+        if (stop == size) break;
+        EndField();
+        if (data[stop] == kCr) phase_ = Phase::Done;
+        pos = stop + 1;
+    }
+    return phase_ != Phase::Done;
+}
+
+void TRecordReader::EndField() {
+    if (field_ >= kFirstTimeField && field_ <= lastField_) {
+        double value = ReadNumberField(text_);
+        if (field_ < kCorrectionField) {
+            times_[field_ - kFirstTimeField] = value;
+        } else if (field_ == kCorrectionField) {
+            correction_ = value;
+        } else {
+            practice_ = value;
+        }
+    }
+    text_.clear();
+    ++field_;
+}
+
+void TRecordReader::Finish(TTestRun& run) {
+    if (k_ < 0) return;
+    if (phase_ == Phase::Fields) EndField();  // the last line ends at the end of the bytes
+    phase_ = Phase::Done;
+    std::copy(times_, times_ + 100, run.HitTimes.begin());
+    run.Correction = correction_;
+    run.PracticeTime = practice_;
+}
+
+std::vector<std::string> ListRecordTexts(std::string_view fileBytes) {
+    TRecordLister lister;
+    lister.Feed(fileBytes);
+    return lister.Finish();
 }
 
 void ReadRecord(std::string_view fileBytes, int k, TTestRun& run, RecordLayout layout) {
-    if (k < 0) return;
-    const std::size_t textEnd = TextEnd(fileBytes);
-    std::size_t pos = 0;
-    for (int line = 0; line < k && pos < textEnd; ++line) {
-        pos = NextLine(fileBytes, FindCr(fileBytes, pos, textEnd), textEnd);
-    }
-
-    if (layout == RecordLayout::Full) {
-        run.Correction = 0;
-        run.PracticeTime = 0;
-    }
-    if (pos >= textEnd) return;
-
-    const int lastField = layout == RecordLayout::Full ? kPracticeField : kFirstTimeField + 99;
-    const std::size_t end = fileBytes.size();
-    for (int field = 0;; ++field) {
-        std::size_t start = pos;
-        while (pos < end && fileBytes[pos] != kTab && fileBytes[pos] != kCr) ++pos;
-        if (field >= kFirstTimeField && field <= lastField) {
-            double value =
-                ReadNumberField(fileBytes.substr(start, std::min(pos - start, kFieldLength)));
-            if (field < kCorrectionField) {
-                run.HitTimes[static_cast<std::size_t>(field - kFirstTimeField)] = value;
-            } else if (field == kCorrectionField) {
-                run.Correction = value;
-            } else {
-                run.PracticeTime = value;
-            }
-        }
-        if (pos >= end || fileBytes[pos] == kCr) break;
-        ++pos;  // the TAB
-    }
+    TRecordReader reader(k, layout, run);
+    reader.Feed(fileBytes);
+    reader.Finish(run);
 }
 
 int OpenResultsFile(TTextFile& file, bool overwrite, const std::string& path) {
@@ -191,11 +287,19 @@ int OpenResultsFile(TTextFile& file, bool overwrite, const std::string& path) {
 
 namespace {
 
-int ReadWholeFile(const std::string& path, std::string& bytes) {
+// Reads a file from its start in pieces and hands each to feed until it answers false.
+template <class Feed>
+int ReadInPieces(const std::string& path, Feed&& feed) {
+    constexpr std::size_t kPiece = 64 * 1024;
     TTextFile file;
     int code = file.OpenRead(path);
     if (code != IoCode::Ok) return code;
-    code = file.ReadAll(bytes);
+    std::unique_ptr<char[]> buffer(new char[kPiece]);
+    for (;;) {
+        std::size_t got = 0;
+        code = file.Read(buffer.get(), kPiece, got);
+        if (code != IoCode::Ok || got == 0 || !feed(std::string_view(buffer.get(), got))) break;
+    }
     int closed = file.Close();
     return code != IoCode::Ok ? code : closed;
 }
@@ -204,16 +308,16 @@ int ReadWholeFile(const std::string& path, std::string& bytes) {
 
 int ListRecordsInFile(const std::string& path, std::vector<std::string>& texts) {
     texts.clear();
-    std::string bytes;
-    int code = ReadWholeFile(path, bytes);
-    if (code == IoCode::Ok) texts = ListRecordTexts(bytes);
+    TRecordLister lister;
+    int code = ReadInPieces(path, [&](std::string_view piece) { return lister.Feed(piece); });
+    if (code == IoCode::Ok) texts = lister.Finish();
     return code;
 }
 
 int ReadRecordFromFile(const std::string& path, int k, TTestRun& run, RecordLayout layout) {
-    std::string bytes;
-    int code = ReadWholeFile(path, bytes);
-    if (code == IoCode::Ok) ReadRecord(bytes, k, run, layout);
+    TRecordReader reader(k, layout, run);
+    int code = ReadInPieces(path, [&](std::string_view piece) { return reader.Feed(piece); });
+    if (code == IoCode::Ok) reader.Finish(run);
     return code;
 }
 

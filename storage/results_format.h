@@ -57,6 +57,52 @@ std::vector<std::string> ListRecordTexts(std::string_view fileBytes);
 // negative k changes nothing at all.
 void ReadRecord(std::string_view fileBytes, int k, TTestRun& run, RecordLayout layout);
 
+// ListRecordTexts on bytes that come in pieces: Feed them in file order, then Finish.
+class TRecordLister {
+  public:
+    // Takes the next piece; false once the text has ended and no more bytes are needed.
+    bool Feed(std::string_view piece);
+    // The list texts of all bytes fed.
+    std::vector<std::string> Finish();
+
+  private:
+    void Take(std::string_view part);
+    void EndLine();
+
+    std::vector<std::string> texts_;
+    std::string line_;      // the kept characters of the current line
+    bool inLine_ = false;   // a line has begun and not yet ended
+    bool full_ = false;     // the current line keeps nothing more
+    bool afterCr_ = false;  // the last byte was a line's CR
+    bool ended_ = false;
+};
+
+// ReadRecord on bytes that come in pieces: Feed them in file order, then Finish.
+class TRecordReader {
+  public:
+    // Reads record k in the given layout, starting from the values that run holds now.
+    TRecordReader(int k, RecordLayout layout, const TTestRun& run);
+    // Takes the next piece; false once the record has been read and no more bytes are needed.
+    bool Feed(std::string_view piece);
+    // Stores the values read in run (HitTimes, Correction, PracticeTime, nothing else).
+    void Finish(TTestRun& run);
+
+  private:
+    enum class Phase { Skip, Fields, Done };
+    void EndField();
+
+    int k_;
+    int linesLeft_;
+    int lastField_;
+    Phase phase_ = Phase::Skip;
+    bool afterCr_ = false;
+    int field_ = 0;
+    std::string text_;  // the kept characters of the current field
+    double times_[100];
+    double correction_;
+    double practice_;
+};
+
 // Opens file for saving a record: overwrite creates the file or empties it; otherwise an
 // existing file is opened after its text (see TTextFile::OpenAppend). Returns the I/O result
 // code (0 = open).

@@ -80,6 +80,9 @@ std::string Utf8ToWindows1252(std::string_view utf8) {
 }
 
 std::string Windows1252ToUtf8(std::string_view bytes) {
+    bool ascii = true;
+    for (char ch : bytes) ascii = ascii && static_cast<std::uint8_t>(ch) < 0x80;
+    if (ascii) return std::string(bytes);
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
     for (char ch : bytes) {

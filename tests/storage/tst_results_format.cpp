@@ -62,6 +62,8 @@ QList<double> Snapshot(const TTestRun& run) {
     return values << run.Correction << run.PracticeTime;
 }
 
+constexpr std::size_t kPieceSizes[] = {1, 2, 3, 7, 64};
+
 TTestRun OldRun() {
     TTestRun run;
     run.HitTimes.fill(kOldTime);
@@ -254,6 +256,15 @@ class TestResultsFormat : public QObject {
         for (const std::string& text : ListRecordTexts(View(file)))
             listed << QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         QCOMPARE(listed, texts);
+
+        // The same bytes fed in small pieces, as a file is read.
+        for (std::size_t size : kPieceSizes) {
+            TRecordLister lister;
+            for (std::size_t pos = 0; pos < View(file).size(); pos += size) {
+                if (!lister.Feed(View(file).substr(pos, size))) break;
+            }
+            QCOMPARE(lister.Finish(), ListRecordTexts(View(file)));
+        }
     }
 
     void reading_data() {
@@ -326,6 +337,17 @@ class TestResultsFormat : public QObject {
         ReadRecord(View(file), k, run, layout);
         QCOMPARE(Snapshot(run), expected);
         QCOMPARE(run.NextNumber, std::int16_t(42));
+
+        // The same bytes fed in small pieces, as a file is read.
+        for (std::size_t size : kPieceSizes) {
+            TTestRun pieces = OldRun();
+            TRecordReader reader(k, layout, pieces);
+            for (std::size_t pos = 0; pos < View(file).size(); pos += size) {
+                if (!reader.Feed(View(file).substr(pos, size))) break;
+            }
+            reader.Finish(pieces);
+            QCOMPARE(Snapshot(pieces), expected);
+        }
     }
 
     void writtenRecordReadsBack() {
