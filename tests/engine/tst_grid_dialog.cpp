@@ -1,0 +1,290 @@
+// The grid dialog on its real widgets: the fill, the subject's presses and keys, the reshuffle.
+#include <QScopeGuard>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <set>
+
+#include "engine_fixture.h"
+#include "platform/application.h"
+#include "test/grid_numbers.h"
+#include "test/pacing_timers.h"
+#include "test/random.h"
+#include "test/test_run.h"
+
+namespace {
+
+class EngineApp : public TApplication {
+  public:
+    EngineApp() : TApplication("Vadov") {}
+    void InitMainWindow() override {}
+};
+
+std::string twoDigits(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')).toStdString();
+}
+
+// Runs a grid modally and calls `script` inside its loop once the grid is shown and active. The
+// grid is ended with 0 afterwards unless the script ended it. Returns ExecDialog's result.
+int runGrid(TGridDialog* grid, const std::function<void(TGridDialog&)>& script) {
+    QTimer::singleShot(0, [grid, &script] {
+        auto end = qScopeGuard([grid] { grid->EndDialog(0); });
+        QVERIFY(QTest::qWaitForWindowActive(grid->Window()));
+        QCoreApplication::processEvents();
+        script(*grid);
+    });
+    return ExecDialog(grid);
+}
+
+// Puts number (i - 1) * 7 mod 100 on cell i: a fixed arrangement for scripted presses.
+void fixedArrangement(TGridDialog& grid) {
+    for (int i = 1; i <= 100; ++i)
+        grid.Cells[i]->Number = static_cast<std::int16_t>((i - 1) * 7 % 100);
+    Relabel(grid);
+}
+
+std::vector<int> cellNumbers(TGridDialog& grid) {
+    std::vector<int> numbers;
+    for (int i = 1; i <= 100; ++i) numbers.push_back(grid.Cells[i]->Number);
+    return numbers;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(TimeOfDay)
+
+class GridDialogTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+    void fillGrid_data();
+    void fillGrid();
+    void opensWithNoCellFocused();
+    void scriptedRun_data();
+    void scriptedRun();
+    void reshuffle_data();
+    void reshuffle();
+
+  private:
+    EngineApp app_;
+    EngineClock clock_;
+};
+
+void GridDialogTest::init() {
+    clock_ = EngineClock{};
+    clock_.Install();
+    SetTestRunDefaults();
+}
+
+void GridDialogTest::cleanup() { EngineClock::Uninstall(); }
+
+void GridDialogTest::fillGrid_data() {
+    QTest::addColumn<TimeOfDay>("time");
+    QTest::newRow("midnight") << TimeOfDay{0, 0, 0, 0};
+    QTest::newRow("10:20:30.40") << TimeOfDay{10, 20, 30, 40};
+    QTest::newRow("23:59:59.99") << TimeOfDay{23, 59, 59, 99};
+}
+
+void GridDialogTest::fillGrid() {
+    QFETCH(TimeOfDay, time);
+    clock_.timeOfDay = time;
+    clock_.now = 4321.25;
+    std::vector<int> first;
+    for (int round = 0; round < 2; ++round) {
+        TGridDialog grid(nullptr);
+        QVERIFY(grid.Create());
+        QCOMPARE(TestRun.LastHitTime, 4321.25);
+        std::set<std::string> texts;
+        for (int i = 1; i <= 100; ++i) {
+            const std::string text = grid.Item(100 + i).GetText();
+            QCOMPARE(text, twoDigits(grid.Cells[i]->Number));
+            QCOMPARE(CellWidget(grid, 100 + i)->text().toStdString(), text);
+            QVERIFY(!grid.Cells[i]->Crossed);
+            texts.insert(text);
+        }
+        QCOMPARE(texts.size(), size_t{100});
+        // The arrangement comes from the generator seeded with the time of day.
+        TRandomGenerator seeded;
+        seeded.SeedFrom(time);
+        CellNumbers expected{};
+        FillNumbers(seeded, expected);
+        QCOMPARE(cellNumbers(grid), std::vector<int>(expected.begin(), expected.end()));
+        if (round == 0)
+            first = cellNumbers(grid);
+        else
+            QCOMPARE(cellNumbers(grid), first);
+    }
+    // A hundredth later the grid comes out otherwise.
+    clock_.timeOfDay.hundredths = (time.hundredths + 1) % 100;
+    TGridDialog later(nullptr);
+    QVERIFY(later.Create());
+    QVERIFY(cellNumbers(later) != first);
+}
+
+void GridDialogTest::opensWithNoCellFocused() {
+    // Make the first tab stop, cell 101, carry the required number.
+    TRandomGenerator seeded;
+    seeded.SeedFrom(clock_.timeOfDay);
+    CellNumbers numbers{};
+    FillNumbers(seeded, numbers);
+    const int first = numbers[0];
+    TestRun.NextNumber = static_cast<std::int16_t>(first);
+    clock_.now = 50.0;
+
+    runGrid(new TGridDialog(nullptr), [&](TGridDialog& grid) {
+        QCOMPARE(int(grid.Cells[1]->Number), first);
+        // The dialog holds the focus; no cell has counted.
+        QCOMPARE(grid.FocusedId(), int(ID_NONE));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid.Window()));
+        QCOMPARE(clock_.beeps, 0);
+        QCOMPARE(int(TestRun.NextNumber), first);
+        QCOMPARE(TestRun.HitTimes[first], 0.0);
+
+        // The subject's first Tab lands on 101 and counts.
+        clock_.now = 50.75;
+        QTest::keyClick(KeyTarget(grid), Qt::Key_Tab);
+        QCOMPARE(grid.FocusedId(), 101);
+        QCOMPARE(TestRun.HitTimes[first], 0.75);
+        QCOMPARE(int(TestRun.NextNumber), first + 1);
+        QCOMPARE(clock_.beeps, 1);
+    });
+}
+
+void GridDialogTest::scriptedRun_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("crossOut");
+    QTest::newRow("all ascending") << 0 << 1 << false;
+    QTest::newRow("all ascending, crossed out") << 0 << 1 << true;
+    QTest::newRow("even descending, crossed out") << 98 << -2 << true;
+    QTest::newRow("odd ascending") << 1 << 2 << false;
+}
+
+void GridDialogTest::scriptedRun() {
+    QFETCH(int, start);
+    QFETCH(int, step);
+    QFETCH(bool, crossOut);
+    TestRun.NextNumber = static_cast<std::int16_t>(start);
+    TestRun.Step = static_cast<std::int16_t>(step);
+    TestRun.CrossOut = crossOut;
+    const int r0 = start, r1 = start + step, r2 = start + 2 * step;
+    const int miss = 50;
+    clock_.now = 1000.0;
+
+    const int result = runGrid(new TGridDialog(nullptr), [&](TGridDialog& grid) {
+        fixedArrangement(grid);
+        auto press = [&](int id, double at) {
+            clock_.now = at;
+            QTest::mousePress(CellWidget(grid, id), Qt::LeftButton);
+        };
+        auto release = [&](int id, double at) {
+            clock_.now = at;
+            QTest::mouseRelease(CellWidget(grid, id), Qt::LeftButton);
+        };
+        auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods, double at) {
+            clock_.now = at;
+            QTest::keyClick(KeyTarget(grid), k, mods);
+        };
+        const int c0 = CellOf(grid, r0), c1 = CellOf(grid, r1), c2 = CellOf(grid, r2);
+        const int beforeC1 = c1 == 101 ? 200 : c1 - 1;
+        QVERIFY(beforeC1 != c0 && CellOf(grid, miss) != beforeC1);
+
+        // A miss only beeps.
+        press(CellOf(grid, miss), 1001.5);
+        release(CellOf(grid, miss), 1001.6);
+        QCOMPARE(clock_.beeps, 1);
+        QCOMPARE(int(TestRun.NextNumber), r0);
+
+        // A hit is timed from the grid's setup when the button goes down, not when it comes up.
+        press(c0, 1002.25);
+        QCOMPARE(TestRun.HitTimes[r0], 2.25);
+        QCOMPARE(int(TestRun.NextNumber), r1);
+        QCOMPARE(clock_.beeps, 2);
+        QVERIFY(grid.Cells[c0 - 100]->Crossed);
+        QCOMPARE(grid.Item(c0).GetText(), crossOut ? std::string("  ") : twoDigits(r0));
+        release(c0, 1002.9);
+        QCOMPARE(TestRun.HitTimes[r0], 2.25);
+
+        // Pressing the cell that holds the focus gives no new focus and does not count.
+        press(c0, 1003.0);
+        release(c0, 1003.1);
+        QCOMPARE(clock_.beeps, 2);
+        QCOMPARE(int(TestRun.NextNumber), r1);
+
+        // Tab onto the required cell is a hit; Shift+Tab back onto a miss beeps.
+        press(beforeC1, 1003.5);
+        release(beforeC1, 1003.6);
+        QCOMPARE(clock_.beeps, 3);
+        key(Qt::Key_Tab, Qt::NoModifier, 1005.0);
+        QCOMPARE(grid.FocusedId(), c1);
+        QCOMPARE(TestRun.HitTimes[r1], 2.75);
+        QCOMPARE(int(TestRun.NextNumber), r2);
+        QCOMPARE(clock_.beeps, 4);
+        key(Qt::Key_Tab, Qt::ShiftModifier, 1005.5);
+        QCOMPARE(grid.FocusedId(), beforeC1);
+        QCOMPARE(clock_.beeps, 5);
+
+        press(c2, 1006.5);
+        release(c2, 1006.6);
+        QCOMPARE(TestRun.HitTimes[r2], 1.5);
+        QCOMPARE(int(TestRun.NextNumber), r2 + step);
+        QCOMPARE(clock_.beeps, 6);
+
+        // A number already hit is a miss now.
+        press(c0, 1007.0);
+        release(c0, 1007.1);
+        QCOMPARE(clock_.beeps, 7);
+        QCOMPARE(TestRun.HitTimes[r0], 2.25);
+
+        for (int n = 0; n < 100; ++n) {
+            if (n != r0 && n != r1 && n != r2) QCOMPARE(TestRun.HitTimes[n], 0.0);
+        }
+        // The grid's Close from the keyboard ends it; the cells' clicks did not.
+        key(Qt::Key_F4, Qt::AltModifier, 1008.0);
+    });
+    QCOMPARE(result, int(IDCANCEL));
+    QCOMPARE(TestRun.HitTimes[r1], 2.75);
+}
+
+void GridDialogTest::reshuffle_data() {
+    QTest::addColumn<bool>("crossOut");
+    QTest::newRow("hit numbers shown") << false;
+    QTest::newRow("hit numbers blanked") << true;
+}
+
+void GridDialogTest::reshuffle() {
+    QFETCH(bool, crossOut);
+    TestRun.CrossOut = crossOut;
+    TGridDialog grid(nullptr);
+    QVERIFY(grid.Create());
+    // Numbers 0 to 9 have been hit.
+    for (int i = 1; i <= 100; ++i) grid.Cells[i]->Crossed = grid.Cells[i]->Number < 10;
+    TestRun.NextNumber = 10;
+    TestRun.LastHitTime = 77.5;
+    RandomGenerator.Seed(2024);
+
+    for (int round = 0; round < 5; ++round) {
+        const std::vector<int> before = cellNumbers(grid);
+        Reshuffle(grid);
+        std::set<int> numbers;
+        std::set<std::string> texts;
+        for (int i = 1; i <= 100; ++i) {
+            const TCellButton& cell = *grid.Cells[i];
+            QVERIFY(cell.Number != before[i - 1]);
+            numbers.insert(cell.Number);
+            QCOMPARE(cell.Crossed, cell.Number < 10);
+            const std::string text = grid.Item(100 + i).GetText();
+            QCOMPARE(text, crossOut && cell.Crossed ? std::string("  ") : twoDigits(cell.Number));
+            if (text != "  ") texts.insert(text);
+        }
+        QCOMPARE(numbers.size(), size_t{100});
+        QCOMPARE(texts.size(), size_t{crossOut ? 90u : 100u});
+        QCOMPARE(int(TestRun.NextNumber), 10);
+        QCOMPARE(TestRun.LastHitTime, 77.5);
+    }
+}
+
+QTEST_MAIN(GridDialogTest)
+#include "tst_grid_dialog.moc"
