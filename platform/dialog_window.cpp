@@ -204,7 +204,9 @@ void DialogWindow::createControl(const ControlTemplate& tpl) {
             list->setUniformItemSizes(true);
             const int id = tpl.id;
             const bool notify = (tpl.style & LBS_NOTIFY) != 0;
-            QObject::connect(list, &QListWidget::currentRowChanged, this, [this, id, notify] {
+            // A change of the selection notifies; the current row that Qt sets on focus-in,
+            // without selecting, does not.
+            QObject::connect(list, &QListWidget::itemSelectionChanged, this, [this, id, notify] {
                 if (!closing && dialog && notify) dialog->DeliverCommand(id, LBN_SELCHANGE);
             });
             QObject::connect(list, &QListWidget::itemDoubleClicked, this, [this, id, notify] {

@@ -126,3 +126,35 @@ zero_times() {
     sed -n "$2p" "$1" | tr -d '\r' | awk -F'\t' -v a="$3" -v b="$4" \
         '{ n = 0; for (i = a; i <= b; i++) if ($i == "0,00") n++; print n }'
 }
+
+# panel_shot <name> <window>: a screenshot of the lower half of a main window (the chart).
+panel_shot() {
+    geometry "$2"
+    shot "$1" "${WW}x$((WH / 2))+${WX}+$((WY + WH / 2))"
+}
+
+# pixels_differing <a> <b>: how many pixels differ between two screenshots.
+pixels_differing() {
+    { compare -metric AE "$SHOTS/$1.png" "$SHOTS/$2.png" null: 2>&1 || true; } | awk '{ print int($1) }'
+}
+
+# choose_record <index>: in the open record chooser, double-clicks the entry and closes it.
+choose_record() {
+    local chooser row=16
+    chooser=$(wait_window '^Elecci')
+    geometry "$chooser"
+    local top=$((WY + 44 * WH / 104))
+    xdotool mousemove $((WX + WW / 2)) $((top + 2 + row * $1 + row / 2)) click --repeat 2 --delay 60 1
+    sleep 0.5
+    park_mouse
+    xdotool key Escape
+    sleep 0.5
+    window_gone '^Elecci' || fail "el selector de registros no se cierra"
+}
+
+# open_file_dialog_and_type <name>: in the open "File Open" dialog, types a name and accepts.
+accept_file_dialog() {
+    wait_window '^File Open' >/dev/null
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+}
