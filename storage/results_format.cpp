@@ -118,6 +118,7 @@ bool TRecordLister::Feed(std::string_view piece) {
     if (ended_) return false;
     const char* data = piece.data();
     std::size_t end = piece.size();
+    if (end == 0) return true;  // an empty view may have no data at all
     if (const void* mark = std::memchr(data, kEndMark, piece.size())) {
         end = static_cast<std::size_t>(static_cast<const char*>(mark) - data);
         ended_ = true;
@@ -200,7 +201,7 @@ bool TRecordReader::Feed(std::string_view piece) {
     const std::size_t size = piece.size();
     // While lines are skipped, the text ends at a byte 26.
     std::size_t textEnd = size;
-    if (phase_ == Phase::Skip) {
+    if (phase_ == Phase::Skip && size > 0) {
         if (const void* mark = std::memchr(data, kEndMark, size))
             textEnd = static_cast<std::size_t>(static_cast<const char*>(mark) - data);
     }
