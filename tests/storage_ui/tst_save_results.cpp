@@ -1,0 +1,223 @@
+// "Grabar" on real widgets: the mode buttons, the key box and the file name box as the examiner
+// uses them; every failed save reported in its message box, with the run state and the files
+// left as they were; and names whose full path is longer than the name box.
+
+#include <QClipboard>
+#include <QDirIterator>
+#include <QtTest>
+
+#include "storage/io_error_text.h"
+#include "storage/results_format.h"
+#include "storage_ui_harness.h"
+
+using namespace apptest;
+using namespace storageui;
+
+namespace {
+
+constexpr int kFileName = 100;
+constexpr int kAppend = 111;
+constexpr int kOverwrite = 112;
+constexpr int kSave = 131;
+constexpr int kKey = 132;
+
+const QString kCaption = QStringLiteral("VADOV - Grabar Datos");
+
+void Save(QWidget& main, const QString& name, bool append) {
+    SetEditText(&main, kFileName, name);
+    QVERIFY(Click(&main, append ? kAppend : kOverwrite));
+    QVERIFY(Control<QAbstractButton>(&main, append ? kAppend : kOverwrite)->isChecked());
+    QVERIFY(Click(&main, kSave));
+}
+
+QString KeyText(QWidget& main) { return Control<QLineEdit>(&main, kKey)->text(); }
+
+QByteArray Record(const QString& key) {
+    return Bytes(FormatRecord(key.toStdString(), TestRun, RecordLayout::Full));
+}
+
+// Every file below a directory with its contents.
+QMap<QString, QByteArray> Files(const QString& root) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(path, it.fileInfo().isDir() ? QByteArray("<dir>") : ReadBytes(path));
+    }
+    return files;
+}
+
+}  // namespace
+
+class SaveResultsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void failedSave_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("append");
+        QTest::addColumn<QString>("message");
+
+        const QString notFound = QString::fromStdString(IoErrorText(2));
+        const QString noPath = QString::fromStdString(IoErrorText(3));
+        const QString denied = QString::fromStdString(IoErrorText(5));
+        const QString noSpace = QString::fromStdString(WriteFailureText());
+        QCOMPARE(notFound, QStringLiteral("Fichero no encontrado"));
+        QCOMPARE(noPath, QStringLiteral("Trayectoria no encontrada"));
+        QCOMPARE(denied, QStringLiteral("Error número    5"));
+
+        QTest::newRow("append to a missing file") << "nuevo.tbl" << true << notFound;
+        QTest::newRow("append in a missing directory") << "falta/nuevo.tbl" << true << noPath;
+        QTest::newRow("overwrite in a missing directory") << "falta/nuevo.tbl" << false << noPath;
+        QTest::newRow("a file as a directory") << "viejo.tbl/nuevo.tbl" << false << noPath;
+        QTest::newRow("append to a directory") << "dir" << true << denied;
+        QTest::newRow("overwrite a directory") << "dir" << false << denied;
+        QTest::newRow("overwrite a full device") << "/dev/full" << false << noSpace;
+        QTest::newRow("append to a full device") << "/dev/full" << true << noSpace;
+    }
+
+    // Each failure is reported once, in its box; nothing on disk and nothing of the run state
+    // changes, and the next save works.
+    void failedSave() {
+        QFETCH(QString, name);
+        QFETCH(bool, append);
+        QFETCH(QString, message);
+        TScratch scratch;
+        QVERIFY(scratch.Ok());
+        QVERIFY(QDir(scratch.Path()).mkdir(QStringLiteral("dir")));
+        QVERIFY(WriteBytes(scratch.File(QStringLiteral("viejo.tbl")), "antes\t1,00\r\n"));
+        bool ran = false;
+        const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
+            SetResults(TestRun, 4);
+            const TTestRun before = TestRun;
+            const QMap<QString, QByteArray> files = Files(scratch.Path());
+
+            Save(main, name, append);
+            QCOMPARE(scratch.messages.size(), std::size_t{1});
+            QCOMPARE(scratch.messages[0].text, message);
+            QCOMPARE(scratch.messages[0].caption, kCaption);
+            QCOMPARE(Results(TestRun), Results(before));
+            QCOMPARE(Files(scratch.Path()), files);
+
+            Save(main, QStringLiteral("bien.tbl"), false);
+            QCOMPARE(scratch.messages.size(), std::size_t{1});
+            QCOMPARE(ReadBytes(scratch.File(QStringLiteral("bien.tbl"))), Record(KeyText(main)));
+            ran = true;
+        });
+        QCOMPARE(rc, 0);
+        QVERIFY(ran);
+    }
+
+    // "Sobreescribir" leaves the record as the only line, "Añadir" adds lines after it, and
+    // neither changes the run state or says anything.
+    void overwriteThenAppend() {
+        TScratch scratch;
+        QVERIFY(scratch.Ok());
+        const QString path = scratch.File(QStringLiteral("datos.tbl"));
+        QVERIFY(WriteBytes(path, "viejo\t1,00\r\notro\t2,00\r\n"));
+        bool ran = false;
+        const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
+            SetResults(TestRun, 1);
+            const QByteArray first = Record(KeyText(main));
+            Save(main, QStringLiteral("datos.tbl"), false);
+            QCOMPARE(ReadBytes(path), first);
+            Save(main, QStringLiteral("datos.tbl"), true);
+            QCOMPARE(ReadBytes(path), first + first);
+
+            SetResults(TestRun, 2);
+            const TTestRun before = TestRun;
+            SetEditText(&main, kKey, QStringLiteral("Ana"));
+            QVERIFY(Click(&main, kSave));  // the mode stays "Añadir"
+            QCOMPARE(ReadBytes(path), first + first + Record(QStringLiteral("Ana")));
+            QCOMPARE(Results(TestRun), Results(before));
+            QVERIFY(scratch.messages.empty());
+            ran = true;
+        });
+        QCOMPARE(rc, 0);
+        QVERIFY(ran);
+    }
+
+    void keyAsPasted_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("cut to 19 characters")
+            << "abcdefghijklmnopqrstuvwxyz" << QByteArray("abcdefghijklmnopqrs");
+        QTest::newRow("19 accented characters")
+            << QString(21, QChar(0xF1)) << QByteArray(19, '\xF1');
+        QTest::newRow("accents in Windows-1252") << QStringLiteral("José Ñandú €")
+                                                 << QByteArray(
+                                                        "Jos\xE9 \xD1"
+                                                        "and\xFA \x80");
+        QTest::newRow("a character Windows-1252 lacks")
+            << QStringLiteral("Ωmega") << QByteArray("?mega");
+        QTest::newRow("a TAB") << "a\tb" << QByteArray("a b");
+        QTest::newRow("a TAB at the end of what is kept")
+            << "abcdefghijklmnopqr\tz" << QByteArray("abcdefghijklmnopqr ");
+        QTest::newRow("empty") << "" << QByteArray();
+    }
+
+    // The key as the examiner puts it into the key box with the clipboard.
+    void keyAsPasted() {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, written);
+        TScratch scratch;
+        QVERIFY(scratch.Ok());
+        bool ran = false;
+        const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
+            SetResults(TestRun, 5);
+            auto* box = Control<QLineEdit>(&main, kKey);
+            box->setFocus();
+            QTRY_VERIFY(box->hasFocus());
+            box->selectAll();
+            if (key.isEmpty()) {
+                QTest::keyClick(box, Qt::Key_Backspace);
+            } else {
+                QApplication::clipboard()->setText(key);
+                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            }
+            QCOMPARE(box->text(), key);
+            Save(main, QStringLiteral("claves.tbl"), false);
+            QVERIFY(scratch.messages.empty());
+            // The record with an empty key begins with the TAB after it.
+            QCOMPARE(ReadBytes(scratch.File(QStringLiteral("claves.tbl"))),
+                     written + Record(QString()));
+            ran = true;
+        });
+        QCOMPARE(rc, 0);
+        QVERIFY(ran);
+    }
+
+    // A name that fits the box but whose full path is longer than 79 characters saves into that
+    // very path, and nothing is written anywhere else.
+    void pathLongerThanTheBox() {
+        TScratch scratch;
+        QVERIFY(scratch.Ok());
+        const QString directories = QStringLiteral("directorio-de-resultados/sesiones-de-marzo");
+        const QString name = directories + QStringLiteral("/paciente-numero-1.tbl");
+        const QString path = scratch.File(name);
+        QVERIFY(name.size() <= 79);
+        QVERIFY(path.size() > 79);
+        QVERIFY(QDir(scratch.Path()).mkpath(directories));
+        bool ran = false;
+        const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp& app, QWidget& main) {
+            SetResults(TestRun, 6);
+            Save(main, name, false);
+            Save(main, name, true);
+            QVERIFY(scratch.messages.empty());
+            const QByteArray record = Record(KeyText(main));
+            QCOMPARE(ReadBytes(path), record + record);
+            auto& window = dynamic_cast<TMainWindow&>(*app.MainWindow());
+            QCOMPARE(QString::fromStdString(window.FilePanel().PathText), path);
+            const QMap<QString, QByteArray> files = Files(scratch.Path());
+            QCOMPARE(files.size(), 3);  // the two directories and the file
+            QVERIFY(files.contains(path));
+            ran = true;
+        });
+        QCOMPARE(rc, 0);
+        QVERIFY(ran);
+    }
+};
+
+QTEST_MAIN(SaveResultsTest)
+#include "tst_save_results.moc"
