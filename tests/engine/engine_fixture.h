@@ -42,8 +42,26 @@ inline int CellOf(TGridDialog& grid, int number) {
     return 0;
 }
 
-// Where the keyboard's keys go now: the focused widget, else the grid window itself.
+// The offscreen platform keeps a window it has hidden as its focus window, so showing that
+// window again brings no activation and QApplication sees no active window. Where a user's click
+// would activate the window, a test activates another window and then this one.
+inline void ActivateAgain(QWidget* widget) {
+    QWidget* top = widget->window();
+    if (QApplication::activeWindow() != nullptr || QGuiApplication::focusWindow() == nullptr ||
+        QGuiApplication::focusWindow() != top->windowHandle()) {
+        return;
+    }
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != top && other->isVisible()) {
+            other->activateWindow();
+            break;
+        }
+    }
+    top->activateWindow();
+}
+
+// Where the keyboard's keys go while the grid is active: its focused cell, else the grid window.
 inline QWidget* KeyTarget(TGridDialog& grid) {
     QWidget* focus = QApplication::focusWidget();
-    return focus ? focus : grid.Window();
+    return focus && grid.Window()->isAncestorOf(focus) ? focus : grid.Window();
 }
