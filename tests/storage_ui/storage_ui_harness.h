@@ -162,22 +162,34 @@ inline QRect ResultsPanel(const QWidget& window) {
     return r;
 }
 
-// Runs script once the record chooser is the active modal window. Whatever the script leaves
-// open is closed afterwards, so that a failed check cannot leave the test hanging in the
-// chooser's modal loop. seen tells whether the chooser came at all.
-inline void OnChooser(std::function<void(QWidget& chooser)> script, bool* seen) {
+// What became of a run of the record chooser.
+struct ChooserRun {
+    bool seen = false;      // the chooser came and the script ran
+    bool leftOpen = false;  // the script left it open, so it had to be closed for it
+};
+
+// Runs script once the record chooser is the active modal window. A chooser that the script has
+// not ended is closed a little later, from its own modal loop, so that the test cannot hang;
+// whatever ended it, the dialog is gone once the click on "Cargar" returns.
+inline std::shared_ptr<ChooserRun> OnChooser(std::function<void(QWidget& chooser)> script) {
+    auto run = std::make_shared<ChooserRun>();
     auto* poll = new QTimer;
     poll->setInterval(5);
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
-    QObject::connect(poll, &QTimer::timeout, [poll, clock, script = std::move(script), seen] {
+    QObject::connect(poll, &QTimer::timeout, [poll, clock, run, script = std::move(script)] {
         QWidget* chooser = TopLevel(QStringLiteral("ELEGIR"));
         if (chooser && chooser->isVisible() && QApplication::activeModalWidget() == chooser) {
             poll->stop();
-            *seen = true;
+            run->seen = true;
             const QPointer<QWidget> guard = chooser;
             script(*chooser);
-            if (guard && guard->isVisible()) guard->close();
+            QTimer::singleShot(200, [guard, run] {
+                if (guard && guard->isVisible()) {
+                    run->leftOpen = true;
+                    guard->close();
+                }
+            });
             poll->deleteLater();
         } else if (clock->elapsed() > 60000) {
             poll->stop();
@@ -185,6 +197,7 @@ inline void OnChooser(std::function<void(QWidget& chooser)> script, bool* seen) 
         }
     });
     poll->start();
+    return run;
 }
 
 }  // namespace storageui
