@@ -6,9 +6,13 @@ const DialogTemplate ABOUT{
     "ABOUT",
     "Tesmira Psicometría",
     nullptr,
-    10, 35, 139, 141,
+    10,
+    35,
+    139,
+    141,
     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-    nullptr, 0,
+    nullptr,
+    0,
     {
         {K::Icon, 101, "MAIN_ICON", 62, 30, 17, 18, 0, &MAIN_ICON},
         {K::CenteredText, 102, "TESMIRA", 45, 14, 45, 10, 0},
@@ -25,9 +29,13 @@ const DialogTemplate ELEGIR{
     "ELEGIR",
     "Elección de registro",
     nullptr,
-    71, 35, 110, 104,
+    71,
+    35,
+    110,
+    104,
     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-    nullptr, 0,
+    nullptr,
+    0,
     {
         {K::Text, 104, "Fichero", 5, 2, 32, 9, 0},
         {K::Text, 105, "", 2, 11, 106, 12, 0},
@@ -42,8 +50,8 @@ std::vector<ControlTemplate> gridCells() {
     std::vector<ControlTemplate> cells;
     for (int r = 0; r < 10; ++r) {
         for (int c = 0; c < 10; ++c) {
-            cells.push_back({K::Button, 101 + 10 * r + c, "99", 7 + 16 * c, 12 + 14 * r, 12, 12,
-                             WS_TABSTOP});
+            cells.push_back(
+                {K::Button, 101 + 10 * r + c, "99", 7 + 16 * c, 12 + 14 * r, 12, 12, WS_TABSTOP});
         }
     }
     return cells;
@@ -51,11 +59,10 @@ std::vector<ControlTemplate> gridCells() {
 }  // namespace
 
 const DialogTemplate VADOV{
-    "VADOV",
-    "Untitled Dialog",
-    nullptr,
-    79, 27, 169, 163,
-    WS_POPUP | WS_BORDER | WS_SYSMENU,
-    nullptr, 0,
+    "VADOV",     "Untitled Dialog",
+    nullptr,     79,
+    27,          169,
+    163,         WS_POPUP | WS_BORDER | WS_SYSMENU,
+    nullptr,     0,
     gridCells(),
 };
