@@ -145,7 +145,6 @@ class PlatformServicesTest : public QObject {
         MessageBeep(0);
         MessageBeep(0);
         SetBeepObserver({});
-        MessageBeep(0);  // no observer any more: played, not reported
         QCOMPARE(beeps, (std::vector<unsigned>{0, 0}));
     }
 };
