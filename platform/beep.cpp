@@ -1,7 +1,7 @@
 #include <QApplication>
+#include <QPointer>
 #include <QSoundEffect>
 #include <QUrl>
-#include <memory>
 
 #include "platform/beep.h"
 #include "platform/beep_player.h"
@@ -9,7 +9,8 @@
 namespace {
 
 struct BeepState {
-    std::unique_ptr<QSoundEffect> effect;
+    // Owned by the Qt application, so it goes with it whoever ends first.
+    QPointer<QSoundEffect> effect;
     bool recreated = false;
     std::function<void(unsigned)> observer;
 };
@@ -20,10 +21,11 @@ BeepState& state() {
 }
 
 void makeEffect() {
-    auto effect = std::make_unique<QSoundEffect>();
+    delete state().effect;
+    auto* effect = new QSoundEffect(QApplication::instance());
     effect->setSource(QUrl(QStringLiteral("qrc:/sounds/beep.wav")));
     effect->setVolume(0.8f);
-    state().effect = std::move(effect);
+    state().effect = effect;
 }
 
 }  // namespace
@@ -32,7 +34,7 @@ void PreloadBeep() {
     if (!state().effect && QApplication::instance()) makeEffect();
 }
 
-void ReleaseBeep() { state().effect.reset(); }
+void ReleaseBeep() { delete state().effect; }
 
 void SetBeepObserver(std::function<void(unsigned)> observer) {
     state().observer = std::move(observer);
@@ -43,12 +45,13 @@ void MessageBeep(unsigned type) {
         state().observer(type);
         return;
     }
+    if (QApplication::instance() == nullptr) return;
     PreloadBeep();
-    QSoundEffect* effect = state().effect.get();
+    QSoundEffect* effect = state().effect;
     if (effect && effect->status() == QSoundEffect::Error && !state().recreated) {
         state().recreated = true;
         makeEffect();
-        effect = state().effect.get();
+        effect = state().effect;
     }
     if (effect && effect->status() != QSoundEffect::Error) {
         effect->stop();
