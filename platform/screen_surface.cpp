@@ -95,6 +95,8 @@ void ScreenSurface::Clear(const QRect& area) {
     std::erase_if(rectangles_, [&](const Shape& s) { return s.rect.intersects(area); });
     std::erase_if(lines_, [&](const Line& l) { return lineBounds(l.from, l.to).intersects(area); });
     if (rectangles_.empty()) {
+        // Nothing is shown any more: lines left beyond the screen's edges go as well.
+        lines_.clear();
         hide();
     } else {
         update(area);
