@@ -58,49 +58,38 @@ int OpenErrorCode(int err, const std::string& path) {
     }
 }
 
-// Writes all of bytes at the file position, retrying short writes. Returns false on failure.
-bool WriteFully(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
+// Repeats one read or write call until all of size bytes are done, retrying short and
+// interrupted calls; call(done) works on the bytes from done on. False on failure or at the end.
+template <typename Call>
+bool Fully(std::size_t size, Call call) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = call(done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
         }
         if (n == 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
+        done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// Writes all of bytes at the file position.
+bool WriteFully(int fd, const char* data, std::size_t size) {
+    return Fully(size, [&](std::size_t done) { return ::write(fd, data + done, size - done); });
 }
 
 bool PwriteFully(int fd, const char* data, std::size_t size, off_t offset) {
-    while (size > 0) {
-        ssize_t n = ::pwrite(fd, data, size, offset);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        offset += n;
-    }
-    return true;
+    return Fully(size, [&](std::size_t done) {
+        return ::pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
+    });
 }
 
 bool PreadFully(int fd, char* data, std::size_t size, off_t offset) {
-    while (size > 0) {
-        ssize_t n = ::pread(fd, data, size, offset);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        offset += n;
-    }
-    return true;
+    return Fully(size, [&](std::size_t done) {
+        return ::pread(fd, data + done, size - done, offset + static_cast<off_t>(done));
+    });
 }
 
 // Puts a file back to its state before an append: cut at where the append began, then the
