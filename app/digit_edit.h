@@ -6,14 +6,14 @@
 
 // How a number edit behaves in an edition.
 struct TDigitEditRules {
-    int textLength;             // counting the terminating zero: the edit takes one less
-    bool beepOnRefusal;         // a refused character sounds the default beep
-    std::int32_t emptyValue;    // what an empty edit reads as
+    int textLength;           // counting the terminating zero: the edit takes one less
+    bool beepOnRefusal;       // a refused character sounds the default beep
+    std::int32_t emptyValue;  // what an empty edit reads as
 };
 
 // An edit of the main window that takes only Tab and the digits, and reads back as a number.
 class TDigitEdit : public TEdit {
-public:
+  public:
     TDigitEdit(TDialog* parent, int id, const TDigitEditRules& rules);
     bool WMChar(int code) override;
     // The number in the edit; 1 when the text is not a number.
@@ -21,6 +21,6 @@ public:
 
     static bool Accepts(int code);
 
-private:
+  private:
     TDigitEditRules rules_;
 };

@@ -107,12 +107,12 @@ void TMainWindow::Command(int id, int notification) {
             edition_.runTest(*this);
             return;
         case kSave:
-            SaveResults(*this, panel_, edition_.recordsWithCorrection ? RecordLayout::Full
-                                                                      : RecordLayout::Basic);
+            SaveResults(*this, panel_,
+                        edition_.recordsWithCorrection ? RecordLayout::Full : RecordLayout::Basic);
             return;
         case kLoad:
-            LoadResults(*this, edition_.recordsWithCorrection ? RecordLayout::Full
-                                                              : RecordLayout::Basic);
+            LoadResults(*this,
+                        edition_.recordsWithCorrection ? RecordLayout::Full : RecordLayout::Basic);
             return;
         case kQuit:
             DestroyWindow();

@@ -13,7 +13,7 @@
 // The program's main window: a modeless dialog of the window class CLASE_VADOV holding every
 // control of the program in its upper part and the results chart in its lower half.
 class TMainWindow : public TDialog {
-public:
+  public:
     explicit TMainWindow(const TEdition& edition);
     ~TMainWindow() override;
 
@@ -30,7 +30,7 @@ public:
     void InvalidateResultsPanel();
     TFilePanel& FilePanel() { return panel_; }
 
-private:
+  private:
     void ClickRadio(const std::vector<int>& group, int id);
     void ShowAboutBox();
 

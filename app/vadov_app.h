@@ -5,10 +5,10 @@
 
 // The application object, named "Vadov": its main window is the edition's TMainWindow.
 class TVadovApp : public TApplication {
-public:
+  public:
     explicit TVadovApp(const TEdition& edition);
     void InitMainWindow() override;
 
-private:
+  private:
     const TEdition& edition_;
 };

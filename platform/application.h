@@ -9,7 +9,7 @@ struct ApplicationCore;
 // The application object: owns the window system's connection, creates the main window and
 // runs the message loop until the main window is destroyed. One exists at a time.
 class TApplication {
-public:
+  public:
     explicit TApplication(const std::string& name);
     virtual ~TApplication();
     TApplication(const TApplication&) = delete;
@@ -33,7 +33,7 @@ public:
     // The application of this program.
     static TApplication* Current();
 
-private:
+  private:
     std::string name_;
     std::unique_ptr<ApplicationCore> core_;
     std::unique_ptr<TDialog> mainWindow_;

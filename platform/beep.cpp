@@ -1,9 +1,10 @@
+#include "platform/beep.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QSoundEffect>
 #include <QUrl>
 
-#include "platform/beep.h"
 #include "platform/beep_player.h"
 
 namespace {

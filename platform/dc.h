@@ -15,7 +15,7 @@ enum TextAlign : unsigned { TA_LEFT = 0, TA_TOP = 0, TA_CENTER = 6 };
 // are a black solid pen of width 1, a white brush, copy mode, left-top aligned text in the
 // context's font, black text on an opaque white background. Strings are UTF-8.
 class TDC {
-public:
+  public:
     virtual ~TDC() = default;
 
     // Selecting nullptr selects the context's default pen or brush.

@@ -18,8 +18,8 @@ QFont TemplateFont(const DialogTemplate& tpl) {
 
 DialogBaseUnits BaseUnitsOf(const DialogTemplate& tpl) {
     const QFontMetrics metrics(TemplateFont(tpl));
-    const int width =
-        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int width = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     return DialogBaseUnits{(width / 26 + 1) / 2, metrics.height()};
 }
 

@@ -52,13 +52,13 @@ struct ControlTemplate {
     int id;
     const char* text;  // UTF-8; "&" marks a mnemonic
     int x, y, cx, cy;
-    unsigned style;  // further style: WS_TABSTOP, WS_GROUP, ES_AUTOHSCROLL, LBS_*
+    unsigned style;                   // further style: WS_TABSTOP, WS_GROUP, ES_AUTOHSCROLL, LBS_*
     const IconImage* icon = nullptr;  // the picture of an icon control
 };
 
 struct DialogTemplate {
     const char* name;
-    const char* caption;  // UTF-8
+    const char* caption;    // UTF-8
     const char* className;  // nullptr: the platform's dialog class
     int x, y, cx, cy;
     unsigned style;

@@ -20,18 +20,18 @@ namespace {
 
 // Radio buttons and check boxes that never change their own state: a click only notifies.
 class ProgramRadio : public QRadioButton {
-public:
+  public:
     using QRadioButton::QRadioButton;
 
-protected:
+  protected:
     void nextCheckState() override {}
 };
 
 class ProgramCheck : public QCheckBox {
-public:
+  public:
     using QCheckBox::QCheckBox;
 
-protected:
+  protected:
     void nextCheckState() override {}
 };
 
@@ -115,7 +115,9 @@ int CharacterCode(const QKeyEvent* event) {
 }
 
 DialogWindow::DialogWindow(TDialog* owner, QWidget* parentWidget)
-    : QWidget(parentWidget), dialog(owner), base(BaseUnitsOf(owner->Template())),
+    : QWidget(parentWidget),
+      dialog(owner),
+      base(BaseUnitsOf(owner->Template())),
       font(TemplateFont(owner->Template())) {
     setFont(font);
     setFocusPolicy(Qt::StrongFocus);
@@ -175,9 +177,10 @@ void DialogWindow::createControl(const ControlTemplate& tpl) {
         }
         case ControlKind::Radio:
         case ControlKind::Check: {
-            QAbstractButton* button = tpl.kind == ControlKind::Radio
-                                          ? static_cast<QAbstractButton*>(new ProgramRadio(text, this))
-                                          : new ProgramCheck(text, this);
+            QAbstractButton* button =
+                tpl.kind == ControlKind::Radio
+                    ? static_cast<QAbstractButton*>(new ProgramRadio(text, this))
+                    : new ProgramCheck(text, this);
             button->setAutoExclusive(false);
             button->setCheckable(true);
             const int id = tpl.id;
@@ -236,7 +239,8 @@ ControlWidget* DialogWindow::Find(int id) {
 
 ControlWidget* DialogWindow::FindWidget(const QWidget* widget) {
     for (ControlWidget& c : controls) {
-        if (c.widget != nullptr && (c.widget == widget || c.widget->isAncestorOf(widget))) return &c;
+        if (c.widget != nullptr && (c.widget == widget || c.widget->isAncestorOf(widget)))
+            return &c;
     }
     return nullptr;
 }

@@ -37,13 +37,13 @@ struct DialogWindow : public QWidget {
     std::vector<ControlWidget> controls;
     bool closing = false;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void createControl(const ControlTemplate& tpl);
     bool dialogKey(QKeyEvent* event, ControlWidget* focused);
     bool mnemonic(QChar letter);

@@ -25,7 +25,8 @@ bool HasDrives() {
 }
 
 std::string FullPathName(const std::string& name) {
-    return FromQt(QDir::toNativeSeparators(QDir::cleanPath(QDir::current().absoluteFilePath(ToQt(name)))));
+    return FromQt(
+        QDir::toNativeSeparators(QDir::cleanPath(QDir::current().absoluteFilePath(ToQt(name)))));
 }
 
 std::string LowerCase(const std::string& text) { return FromQt(ToQt(text).toLower()); }
@@ -74,6 +75,7 @@ std::string DlgDirSelect(TDialog* dialog, int listId) {
     if (entry.size() < 3 || entry.front() != '[' || entry.back() != ']') return {};
     const std::string inner = entry.substr(1, entry.size() - 2);
     if (inner == "-/-") return "/";
-    if (inner.size() == 3 && inner.front() == '-' && inner.back() == '-') return inner.substr(1, 1) + ":";
+    if (inner.size() == 3 && inner.front() == '-' && inner.back() == '-')
+        return inner.substr(1, 1) + ":";
     return inner + PathSeparator();
 }

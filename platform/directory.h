@@ -17,7 +17,8 @@ enum DirListFlags : unsigned {
 // directory's path into the static text staticId and makes it the current directory. A
 // subdirectory is listed as "[name]", the parent as "[..]", a drive as "[-x-]" and the root
 // as "[-/-]". Returns false, changing nothing, when the directory cannot be listed.
-bool DlgDirList(TDialog* dialog, const std::string& pattern, int listId, int staticId, unsigned flags);
+bool DlgDirList(TDialog* dialog, const std::string& pattern, int listId, int staticId,
+                unsigned flags);
 
 // The selected entry of such a list as a path fragment: "name/" for a directory, "x:" for a
 // drive, "/" for the root. Empty when nothing is selected.

@@ -11,7 +11,7 @@ int liveDisplayContexts = 0;
 
 // A context for the whole display: everything it draws goes onto the screen surface.
 class DisplayDC : public TDC {
-public:
+  public:
     DisplayDC() { ++liveDisplayContexts; }
     ~DisplayDC() override { --liveDisplayContexts; }
 
@@ -41,7 +41,7 @@ public:
         return TSize{metrics.horizontalAdvance(ToQt(text)), metrics.height()};
     }
 
-private:
+  private:
     TColor pen_{0, 0, 0};
     TColor brush_{255, 255, 255};
     Rop2 mode_ = R2_COPYPEN;

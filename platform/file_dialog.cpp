@@ -15,7 +15,9 @@ std::function<int(std::string&)>& handler() {
 }
 }  // namespace
 
-void SetFileDialogHandler(std::function<int(std::string&)> answer) { handler() = std::move(answer); }
+void SetFileDialogHandler(std::function<int(std::string&)> answer) {
+    handler() = std::move(answer);
+}
 
 std::string WithDefaultExtension(const std::string& name, const std::string& pattern) {
     const QString q = ToQt(name);
@@ -41,8 +43,8 @@ int RunFileOpenDialog(TDialog* owner, std::string& path) {
     QDir::setCurrent(dialog.directory().absolutePath());
     if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
     const QString chosen = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
-    path = WithDefaultExtension(FromQt(chosen), FromQt(dialog.selectedNameFilter().isEmpty()
-                                                           ? ToQt(path)
-                                                           : dialog.selectedNameFilter()));
+    path = WithDefaultExtension(
+        FromQt(chosen),
+        FromQt(dialog.selectedNameFilter().isEmpty() ? ToQt(path) : dialog.selectedNameFilter()));
     return IDOK;
 }

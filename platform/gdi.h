@@ -17,34 +17,34 @@ constexpr TColor RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return TC
 enum PenStyle { PS_SOLID = 0 };
 
 class TGdiObject {
-public:
+  public:
     virtual ~TGdiObject() = default;
 
-protected:
+  protected:
     TGdiObject() = default;
     TGdiObject(const TGdiObject&) = delete;
     TGdiObject& operator=(const TGdiObject&) = delete;
 };
 
 class TPen final : public TGdiObject {
-public:
+  public:
     TPen(PenStyle style, int width, TColor color) : style_(style), width_(width), color_(color) {}
     PenStyle Style() const { return style_; }
     int Width() const { return width_; }
     TColor Color() const { return color_; }
 
-private:
+  private:
     PenStyle style_;
     int width_;
     TColor color_;
 };
 
 class TBrush final : public TGdiObject {
-public:
+  public:
     explicit TBrush(TColor color) : color_(color) {}
     TColor Color() const { return color_; }
 
-private:
+  private:
     TColor color_;
 };
 

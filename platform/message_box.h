@@ -9,4 +9,5 @@ class TDialog;
 void MessageBoxOk(TDialog* owner, const std::string& text, const std::string& caption);
 
 // Tests answer message boxes: the handler receives text and caption in place of a box.
-void SetMessageBoxHandler(std::function<void(const std::string& text, const std::string& caption)> handler);
+void SetMessageBoxHandler(
+    std::function<void(const std::string& text, const std::string& caption)> handler);

@@ -7,7 +7,7 @@
 
 // A drawing context over a Qt painter: the paint context of a window.
 class PainterDC : public TDC {
-public:
+  public:
     PainterDC(QPainter& painter, const QFont& font);
     void SelectPen(const TPen* pen) override;
     void SelectBrush(const TBrush* brush) override;
@@ -19,7 +19,7 @@ public:
     void TextOut(int x, int y, const std::string& text) override;
     TSize GetTextExtent(const std::string& text) override;
 
-private:
+  private:
     void applyPen();
     QPainter& painter_;
     QFont font_;

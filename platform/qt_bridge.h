@@ -10,9 +10,15 @@
 #include "platform/gdi.h"
 #include "platform/geometry.h"
 
-inline QString ToQt(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+inline QString ToQt(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 inline std::string FromQt(const QString& text) { return text.toUtf8().toStdString(); }
 inline QColor ToQt(TColor c) { return QColor(c.red, c.green, c.blue); }
 // A rectangle of the window system (right and bottom outside) as a Qt rectangle.
-inline QRect ToQt(const TRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
-inline TRect FromQt(const QRect& r) { return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+inline QRect ToQt(const TRect& r) {
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+inline TRect FromQt(const QRect& r) {
+    return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}

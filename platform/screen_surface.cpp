@@ -14,20 +14,20 @@ ScreenSurface* instance = nullptr;
 
 // Paints the inverted lines over everything else on the surface; takes no input.
 class LineOverlay : public QWidget {
-public:
+  public:
     explicit LineOverlay(ScreenSurface* surface) : QWidget(surface), surface_(surface) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::NoFocus);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
         surface_->PaintInvertedLines(painter, event->rect());
     }
 
-private:
+  private:
     ScreenSurface* surface_;
 };
 
@@ -79,9 +79,8 @@ void ScreenSurface::AddLine(const QPoint& from, const QPoint& to, const QColor& 
 }
 
 void ScreenSurface::ToggleInvertedLine(const QPoint& from, const QPoint& to) {
-    auto same = std::find_if(lines_.begin(), lines_.end(), [&](const Line& line) {
-        return line.from == from && line.to == to;
-    });
+    auto same = std::find_if(lines_.begin(), lines_.end(),
+                             [&](const Line& line) { return line.from == from && line.to == to; });
     if (same != lines_.end()) {
         lines_.erase(same);
     } else {

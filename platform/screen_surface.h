@@ -9,7 +9,7 @@
 // contexts draw. Blanks drawn in copy mode show it; dialogs run while it is shown stand on it at
 // their screen positions; inverted lines are painted last, over the dialogs too.
 class ScreenSurface : public QWidget {
-public:
+  public:
     static ScreenSurface& Instance();
     static void Release();
 
@@ -27,11 +27,11 @@ public:
     // Called by the overlay's paint.
     void PaintInvertedLines(QPainter& painter, const QRect& area) const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     ScreenSurface();
     struct Shape {
         QRect rect;

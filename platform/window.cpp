@@ -76,13 +76,17 @@ void TControl::Enable(bool enabled) {
     if (widget_ && widget_->widget) widget_->widget->setEnabled(enabled);
 }
 
-bool TControl::IsEnabled() const { return widget_ && widget_->widget && widget_->widget->isEnabled(); }
+bool TControl::IsEnabled() const {
+    return widget_ && widget_->widget && widget_->widget->isEnabled();
+}
 
 void TControl::SetFocus() {
     if (widget_ && widget_->widget) widget_->widget->setFocus(Qt::OtherFocusReason);
 }
 
-bool TControl::HasFocus() const { return widget_ && widget_->widget && widget_->widget->hasFocus(); }
+bool TControl::HasFocus() const {
+    return widget_ && widget_->widget && widget_->widget->hasFocus();
+}
 
 void TControl::DestroyWindow() {
     if (!widget_ || !widget_->widget) return;
@@ -166,7 +170,8 @@ int TControl::ListGetCurSel() const {
     return selected.isEmpty() ? -1 : list->row(selected.first());
 }
 
-TEdit::TEdit(TDialog* parent, int id, int textLength) : TControl(parent, id), textLength_(textLength) {}
+TEdit::TEdit(TDialog* parent, int id, int textLength)
+    : TControl(parent, id), textLength_(textLength) {}
 
 void TEdit::SetupWindow() {
     if (textLength_ > 0) LimitText(textLength_ - 1);

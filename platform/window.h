@@ -36,7 +36,7 @@ struct DialogWindow;
 // its control objects and destroys them with itself. Until the dialog's window exists the
 // operations do nothing and reads give empty values.
 class TControl {
-public:
+  public:
     TControl(TDialog* parent, int id);
     virtual ~TControl();
     TControl(const TControl&) = delete;
@@ -83,7 +83,7 @@ public:
 
     ControlWidget* Widget() const { return widget_; }
 
-private:
+  private:
     friend struct DialogWindow;
     friend class TDialog;
     TDialog* parent_;
@@ -93,17 +93,17 @@ private:
 };
 
 class TButton : public TControl {
-public:
+  public:
     using TControl::TControl;
 };
 
 class TEdit : public TControl {
-public:
+  public:
     // textLength counts the terminating zero, so the control takes textLength - 1 characters.
     TEdit(TDialog* parent, int id, int textLength);
     void SetupWindow() override;
 
-private:
+  private:
     int textLength_;
 };
 
@@ -115,7 +115,7 @@ struct TWindowClass {
 // A dialog built from a template: modal (run by the application's ExecDialog) or modeless
 // (the main window, a dialog window with a window class of its own).
 class TDialog {
-public:
+  public:
     TDialog(TDialog* parent, const DialogTemplate& tpl);
     virtual ~TDialog();
     TDialog(const TDialog&) = delete;
@@ -170,12 +170,12 @@ public:
 
     DialogWindow* Window() const { return window_; }
 
-protected:
+  protected:
     // By default the first tab stop takes the focus when the window opens; a dialog that keeps
     // the focus for itself calls this in its constructor.
     void KeepFocusOnDialog() { focusFirstTabStop_ = false; }
 
-private:
+  private:
     friend class TControl;
     friend class TApplication;
     friend struct DialogWindow;
@@ -185,7 +185,7 @@ private:
 
     TDialog* parent_;
     const DialogTemplate& tpl_;
-    std::vector<TControl*> children_;  // the program's own control objects, owned
+    std::vector<TControl*> children_;                 // the program's own control objects, owned
     std::map<int, std::unique_ptr<TControl>> plain_;  // objects for the other controls
     DialogWindow* window_ = nullptr;
     bool modal_ = false;

@@ -8,7 +8,7 @@ class TDialog;
 // directory (101), the list of directories and drives (103), and the enabling of
 // "Hacer Test" (130). It works on the program's current directory.
 class TFilePanel {
-public:
+  public:
     TFilePanel(TDialog& window, const char* startPattern);
 
     // Lists the directory that is current at start and shows the start pattern, focused.
@@ -22,7 +22,7 @@ public:
     std::string PathText;
     std::string NamePattern;
 
-private:
+  private:
     TDialog& window_;
     const char* startPattern_;
 };

@@ -9,7 +9,7 @@
 // a double click on an entry reads that record into the run state and repaints the results
 // panel behind the chooser, which stays open until "Cancelar", Escape or Close.
 class TRecordDialog : public TDialog {
-public:
+  public:
     TRecordDialog(TDialog* parent, const std::string& fileName, RecordLayout layout);
     void SetupWindow() override;
     void Command(int id, int notification) override;
@@ -19,7 +19,7 @@ public:
 
     const std::string& RecordFileName;
 
-private:
+  private:
     RecordLayout layout_;
 };
 

@@ -8,7 +8,7 @@
 // One cell of the grid: a push button carrying a number, which counts when it receives the
 // input focus from the subject.
 class TCellButton : public TButton {
-public:
+  public:
     TCellButton(TDialog* parent, int id, std::int16_t number);
     void WMSetFocus(FocusCause cause) override;
 
@@ -23,7 +23,7 @@ struct TGridRules {
 
 // The 10 x 10 grid the subject works on, on the template VADOV.
 class TGridDialog : public TDialog {
-public:
+  public:
     explicit TGridDialog(TDialog* owner, TGridRules rules = {});
     void SetupWindow() override;
     // The cells' click notifications are not answered; only Close ends the grid.
@@ -35,6 +35,6 @@ public:
     // Cells[i] is bound to the button 100 + i, for i = 1..100; Cells[0] is unused.
     std::array<TCellButton*, 101> Cells{};
 
-private:
+  private:
     TGridRules rules_;
 };

@@ -4,7 +4,7 @@
 
 // The preliminary task: the grid with only "01" top left and "00" bottom right.
 class TPracticeDialog : public TGridDialog {
-public:
+  public:
     using TGridDialog::TGridDialog;
     void SetupWindow() override;
 };

@@ -8,7 +8,7 @@
 // seed := seed * 134775813 + 1 (mod 2^32). Random(n) is the high 16 bits of the new seed
 // times n, shifted right by 16 bits: a uniform integer 0..n-1.
 class TRandomGenerator {
-public:
+  public:
     void Seed(std::uint32_t seed) { seed_ = seed; }
     std::uint32_t SeedValue() const { return seed_; }
     // Low 16 bits: hours * 256 + minutes; high 16 bits: seconds * 256 + hundredths.
@@ -16,7 +16,7 @@ public:
     void SeedFromTimeOfDay() { SeedFrom(GetTimeOfDay()); }
     int Random(int n);
 
-private:
+  private:
     std::uint32_t seed_ = 0;
 };
 

@@ -8,7 +8,12 @@
 class TDC;
 class TGridDialog;
 
-enum LineKinds : std::int16_t { LINE_VERTICAL = 0, LINE_HORIZONTAL = 1, LINE_RANDOM = 2, LINE_NONE = 3 };
+enum LineKinds : std::int16_t {
+    LINE_VERTICAL = 0,
+    LINE_HORIZONTAL = 1,
+    LINE_RANDOM = 2,
+    LINE_NONE = 3
+};
 
 // The one program-wide record of the test engine: the settings in force for the current test,
 // the clock readings used while the grid is shown, and the results of the current or last test.
