@@ -10,7 +10,7 @@ xdotool key Return
 main=$(wait_window '^Vadov$')
 click_dlu "$main" $W $H 260 19          # "Linea vertical"
 click_dlu "$main" $W $H 327 68          # "Aleatorizar (s)"
-type_replacing 5
+type_replacing 10
 click_dlu "$main" $W $H 327 79          # "Metrónomo (ms)"
 type_replacing 200
 click_dlu "$main" $W $H 192 19          # file name box

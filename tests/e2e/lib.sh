@@ -88,9 +88,10 @@ type_replacing() {
 }
 
 # tabs <count> [delay ms]: presses Tab that many times, in chunks. Times are written with two
-# decimals, so hits less than 5 ms apart would read as 0: the default delay keeps them apart.
+# decimals, so hits less than 5 ms apart would read as 0: the delay keeps them apart. A slower
+# build (the sanitizers') sets E2E_TAB_DELAY higher, so that keys do not pile up in its queue.
 tabs() {
-    local left=$1 delay=${2:-6} chunk
+    local left=$1 delay=${2:-${E2E_TAB_DELAY:-6}} chunk
     while [ "$left" -gt 0 ]; do
         chunk=$((left > 500 ? 500 : left))
         # shellcheck disable=SC2046
