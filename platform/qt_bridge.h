@@ -19,6 +19,3 @@ inline QColor ToQt(TColor c) { return QColor(c.red, c.green, c.blue); }
 inline QRect ToQt(const TRect& r) {
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
-inline TRect FromQt(const QRect& r) {
-    return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}

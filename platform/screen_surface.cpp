@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "platform/qt_bridge.h"
 #include "platform/screen.h"
 
 namespace {
@@ -152,7 +153,7 @@ TSize GetScreenSize() {
 }
 
 void InvalidateScreenRect(const TRect& rect) {
-    const QRect area(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    const QRect area = ToQt(rect);
     if (instance != nullptr) instance->Clear(area);
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window != instance && window->isVisible()) window->update();

@@ -84,10 +84,6 @@ void TControl::SetFocus() {
     if (widget_ && widget_->widget) widget_->widget->setFocus(Qt::OtherFocusReason);
 }
 
-bool TControl::HasFocus() const {
-    return widget_ && widget_->widget && widget_->widget->hasFocus();
-}
-
 void TControl::DestroyWindow() {
     if (!widget_ || !widget_->widget) return;
     QWidget* w = widget_->widget;
@@ -97,13 +93,7 @@ void TControl::DestroyWindow() {
 }
 
 void TControl::LimitText(int maxChars) {
-    limit_ = maxChars;
     if (auto* edit = asEdit(widget_)) edit->setMaxLength(maxChars);
-}
-
-int TControl::TextLimit() const {
-    auto* edit = asEdit(widget_);
-    return edit ? edit->maxLength() : limit_;
 }
 
 void TControl::SetSelection(int start, int end) {
@@ -138,11 +128,6 @@ void TControl::ListAddStrings(const std::vector<std::string>& texts) {
     items.reserve(static_cast<qsizetype>(texts.size()));
     for (const std::string& text : texts) items.push_back(ToQt(text));
     list->addItems(items);
-}
-
-int TControl::ListCount() const {
-    auto* list = asList(widget_);
-    return list ? list->count() : 0;
 }
 
 std::string TControl::ListString(int index) const {
@@ -332,10 +317,6 @@ int TDialog::FocusedId() const {
     if (!window_) return ID_NONE;
     ControlWidget* c = window_->Focused();
     return c ? c->tpl->id : ID_NONE;
-}
-
-void TDialog::SetCaption(const std::string& caption) {
-    if (window_) window_->setWindowTitle(ToQt(caption));
 }
 
 TRect TDialog::GetClientRect() const {

@@ -63,20 +63,17 @@ class TControl {
     void Enable(bool enabled);
     bool IsEnabled() const;
     void SetFocus();
-    bool HasFocus() const;
     // Destroys the control's window; the object stays with its dialog.
     void DestroyWindow();
 
     // Edits.
     void LimitText(int maxChars);
-    int TextLimit() const;
     void SetSelection(int start, int end);
 
     // List boxes.
     void ListClear();
     int ListAddString(const std::string& text);
     void ListAddStrings(const std::vector<std::string>& texts);
-    int ListCount() const;
     std::string ListString(int index) const;
     void ListSetCurSel(int index);  // -1 clears the selection
     int ListGetCurSel() const;      // -1 when nothing is selected
@@ -89,7 +86,6 @@ class TControl {
     TDialog* parent_;
     int id_;
     ControlWidget* widget_ = nullptr;
-    int limit_ = 0;
 };
 
 class TButton : public TControl {
@@ -153,7 +149,6 @@ class TDialog {
     bool HasItem(int id) const;
     // The identifier of the control that holds the focus, or ID_NONE.
     int FocusedId() const;
-    void SetCaption(const std::string& caption);
     TRect GetClientRect() const;
     // The client area's origin in screen pixels.
     TPoint ClientOrigin() const;
