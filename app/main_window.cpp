@@ -5,23 +5,12 @@
 #include "app/results_chart.h"
 #include "platform/application.h"
 #include "platform/clock.h"
+#include "resources/main_dialog_ids.h"
 #include "resources/templates.h"
 #include "storage/load_results.h"
+#include "storage/results_panel.h"
 #include "storage/save_results.h"
 #include "test/test_run.h"
-
-namespace {
-constexpr int kFileNameEdit = 100;
-constexpr int kDirectoryList = 103;
-constexpr int kRunTest = 130;
-constexpr int kSave = 131;
-constexpr int kKeyEdit = 132;
-constexpr int kLoad = 134;
-constexpr int kQuit = 200;
-constexpr int kAllNumbers = 105;
-constexpr int kEvenNumbers = 106;
-constexpr int kOddNumbers = 107;
-}  // namespace
 
 TMainWindow::TMainWindow(const TEdition& edition)
     : TDialog(nullptr, *edition.mainTemplate),
@@ -60,13 +49,13 @@ void TMainWindow::GetWindowClass(TWindowClass& windowClass) const {
 
 void TMainWindow::SetupWindow() {
     TDialog::SetupWindow();
-    Item(kFileNameEdit).LimitText(79);
+    Item(ID_FILE_NAME).LimitText(79);
     for (int id : edition_.checkedAtStart) Item(id).SetCheck(BF_CHECKED);
     for (TDigitEdit* edit : digitEdits_) edit->SetText("0");
     const CalendarDate today = GetDate();
     char key[40];
     std::snprintf(key, sizeof key, "%d/%d/%d", today.day, today.month, today.year);
-    Item(kKeyEdit).SetText(key);
+    Item(ID_KEY).SetText(key);
     panel_.Setup();
     ShowAboutBox();
 }
@@ -80,41 +69,35 @@ std::int32_t TMainWindow::DigitValue(int id) const {
     return 0;
 }
 
-void TMainWindow::InvalidateResultsPanel() {
-    TRect panel = GetClientRect();
-    panel.top = panel.top + (panel.bottom - panel.top) / 2;
-    InvalidateRect(&panel, false);
-}
-
 void TMainWindow::ClickRadio(const std::vector<int>& group, int id) {
     for (int member : group) Item(member).SetCheck(member == id ? BF_CHECKED : BF_UNCHECKED);
-    if (id == kAllNumbers || id == kEvenNumbers || id == kOddNumbers) {
-        TestRun.Step = id == kAllNumbers ? 1 : 2;
-        TestRun.EndNumber = id == kEvenNumbers ? 98 : 99;
-        InvalidateResultsPanel();
+    if (id == ID_ALL_NUMBERS || id == ID_EVEN_NUMBERS || id == ID_ODD_NUMBERS) {
+        TestRun.Step = id == ID_ALL_NUMBERS ? 1 : 2;
+        TestRun.EndNumber = id == ID_EVEN_NUMBERS ? 98 : 99;
+        InvalidateResultsPanel(*this);
     }
 }
 
 void TMainWindow::Command(int id, int notification) {
     switch (id) {
-        case kFileNameEdit:
+        case ID_FILE_NAME:
             panel_.FileNameChanged(notification);
             return;
-        case kDirectoryList:
+        case ID_DIRECTORY_LIST:
             panel_.DirListNotify(notification);
             return;
-        case kRunTest:
+        case ID_RUN_TEST:
             edition_.runTest(*this);
             return;
-        case kSave:
+        case ID_SAVE:
             SaveResults(*this, panel_,
                         edition_.recordsWithCorrection ? RecordLayout::Full : RecordLayout::Basic);
             return;
-        case kLoad:
+        case ID_LOAD:
             LoadResults(*this,
                         edition_.recordsWithCorrection ? RecordLayout::Full : RecordLayout::Basic);
             return;
-        case kQuit:
+        case ID_QUIT:
             DestroyWindow();
             return;
         default:

@@ -26,8 +26,6 @@ class TMainWindow : public TDialog {
     const TEdition& Edition() const { return edition_; }
     // The value of a number edit by its identifier.
     std::int32_t DigitValue(int id) const;
-    // Marks the results panel, the lower half of the client area, for repainting.
-    void InvalidateResultsPanel();
     TFilePanel& FilePanel() { return panel_; }
 
   private:

@@ -2,12 +2,9 @@
 
 #include "platform/directory.h"
 #include "platform/window.h"
+#include "resources/main_dialog_ids.h"
 
 namespace {
-constexpr int kFileNameEdit = 100;
-constexpr int kDirectoryText = 101;
-constexpr int kDirectoryList = 103;
-constexpr int kRunTest = 130;
 constexpr unsigned kDirectoriesAndDrives = DDL_DIRECTORY | DDL_DRIVES | DDL_EXCLUSIVE;
 constexpr size_t kNamePatternLength = 12;
 }  // namespace
@@ -37,7 +34,8 @@ void TFilePanel::Setup() {
 bool TFilePanel::ListDirectories() {
     const size_t namePart = FileNamePart(PathText);
     const std::string pattern = PathText.substr(0, namePart) + "*.*";
-    if (!DlgDirList(&window_, pattern, kDirectoryList, kDirectoryText, kDirectoriesAndDrives)) {
+    if (!DlgDirList(&window_, pattern, ID_DIRECTORY_LIST, ID_DIRECTORY_TEXT,
+                    kDirectoriesAndDrives)) {
         return false;
     }
     NamePattern = PathText.substr(namePart, kNamePatternLength);
@@ -49,31 +47,31 @@ bool TFilePanel::ListDirectories() {
 void TFilePanel::ShowPathText() {
     // Where case tells names apart, a lower-cased path would name another file.
     if (!CaseSensitiveFileNames()) PathText = LowerCase(PathText);
-    TControl& box = window_.Item(kFileNameEdit);
+    TControl& box = window_.Item(ID_FILE_NAME);
     box.SetText(PathText);
     box.SetSelection(0, 32767);
 }
 
 void TFilePanel::FocusFileName() {
-    TControl& box = window_.Item(kFileNameEdit);
+    TControl& box = window_.Item(ID_FILE_NAME);
     box.SetSelection(0, 32767);
     box.SetFocus();
 }
 
 void TFilePanel::FileNameChanged(int notification) {
     if (notification != EN_CHANGE) return;
-    window_.Item(kRunTest).Enable(!window_.Item(kFileNameEdit).GetText(1).empty());
+    window_.Item(ID_RUN_TEST).Enable(!window_.Item(ID_FILE_NAME).GetText(1).empty());
 }
 
 void TFilePanel::DirListNotify(int notification) {
     if (notification == LBN_SELCHANGE || notification == LBN_DBLCLK) {
-        PathText = DlgDirSelect(&window_, kDirectoryList) + NamePattern;
+        PathText = DlgDirSelect(&window_, ID_DIRECTORY_LIST) + NamePattern;
         if (notification == LBN_DBLCLK) {
             ListDirectories();
         } else {
             ShowPathText();
         }
     } else if (notification == LBN_KILLFOCUS) {
-        window_.Item(kDirectoryList).ListSetCurSel(-1);
+        window_.Item(ID_DIRECTORY_LIST).ListSetCurSel(-1);
     }
 }

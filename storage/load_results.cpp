@@ -4,13 +4,12 @@
 #include "platform/file_dialog.h"
 #include "platform/window.h"
 #include "storage/record_dialog.h"
+#include "storage/results_panel.h"
 
 void LoadResults(TDialog& window, RecordLayout layout) {
     std::string fileName = "*.tbl";
     if (RunFileOpenDialog(&window, fileName) == IDOK) {
         ExecDialog(new TRecordDialog(&window, fileName, layout));
     }
-    TRect panel = window.GetClientRect();
-    panel.top += (panel.bottom - panel.top) / 2;
-    window.InvalidateRect(&panel, false);
+    InvalidateResultsPanel(window);
 }

@@ -3,6 +3,7 @@
 #include "platform/message_box.h"
 #include "resources/templates.h"
 #include "storage/io_error_text.h"
+#include "storage/results_panel.h"
 #include "test/test_run.h"
 
 namespace {
@@ -47,9 +48,5 @@ void TRecordDialog::LoadSelectedRecord(int notification) {
         MessageBoxOk(this, IoErrorText(code), kLoadCaption);
         return;
     }
-    if (TDialog* owner = Parent()) {
-        TRect panel = owner->GetClientRect();
-        panel.top += (panel.bottom - panel.top) / 2;
-        owner->InvalidateRect(&panel, false);
-    }
+    if (TDialog* owner = Parent()) InvalidateResultsPanel(*owner);
 }

@@ -6,6 +6,7 @@
 #include "platform/dc.h"
 #include "platform/screen.h"
 #include "platform/window.h"
+#include "resources/main_dialog_ids.h"
 #include "test/distraction_line.h"
 #include "test/grid_dialog.h"
 #include "test/pacing_timers.h"
@@ -37,16 +38,16 @@ int ReachedCount() {
 }
 
 void ReadNumberSet(TDialog& window) {
-    if (checked(window, 106)) {
+    if (checked(window, ID_EVEN_NUMBERS)) {
         TestRun.NextNumber = 0, TestRun.Step = 2, TestRun.EndNumber = 98;
     }
-    if (checked(window, 107)) {
+    if (checked(window, ID_ODD_NUMBERS)) {
         TestRun.NextNumber = 1, TestRun.Step = 2, TestRun.EndNumber = 99;
     }
-    if (checked(window, 105)) {
+    if (checked(window, ID_ALL_NUMBERS)) {
         TestRun.NextNumber = 0, TestRun.Step = 1, TestRun.EndNumber = 99;
     }
-    if (checked(window, 109)) {
+    if (checked(window, ID_DESCENDING)) {
         TestRun.NextNumber = TestRun.EndNumber;
         TestRun.Step = static_cast<std::int16_t>(-TestRun.Step);
     }

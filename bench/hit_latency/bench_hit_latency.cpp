@@ -26,6 +26,7 @@
 
 #include "app/main_window.h"
 #include "app/vadov_app.h"
+#include "bench/common/bench_main_window.h"
 #include "editions/full_edition.h"
 #include "platform/clock.h"
 #include "platform/dialog_window.h"
@@ -215,30 +216,13 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qt(argc, argv);
     TVadovApp app(FullEdition);
-    app.InitMainWindow();
-    auto* window = static_cast<TMainWindow*>(app.MainWindow());
-    QTimer about;
-    QObject::connect(&about, &QTimer::timeout, [] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top->objectName() == "ABOUT" && top->isVisible()) {
-                if (auto* ok = top->findChild<QAbstractButton*>("id1")) ok->click();
-            }
-        }
-    });
-    about.start(5);
-    if (!window->Create()) return 1;
-    about.stop();
-    window->Show();
+    TMainWindow* window = OpenMainWindow(app);
+    if (window == nullptr) return 1;
 
-    // All numbers ascending, vertical line, reshuffle every second, metronome every 100 ms.
-    window->Command(105, 0);
-    window->Command(108, 0);
+    // The vertical line, without cross-out.
+    SetPacingUnderLoad(*window);
     window->Command(203, 0);
-    window->Item(208).SetText("1");
-    window->Item(210).SetText("100");
-    window->Item(212).SetText("0");
     window->Item(201).SetCheck(0);
-    window->Item(213).SetCheck(0);
 
     std::printf("platform %s, %d runs of 100 hits per path\n",
                 qPrintable(QGuiApplication::platformName()), runs);

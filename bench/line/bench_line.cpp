@@ -26,6 +26,7 @@
 
 #include "app/main_window.h"
 #include "app/vadov_app.h"
+#include "bench/common/bench_main_window.h"
 #include "editions/full_edition.h"
 #include "test/grid_dialog.h"
 #include "test/test_run.h"
@@ -200,27 +201,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     TimingApplication qt(argc, argv);
     TVadovApp app(FullEdition);
-    app.InitMainWindow();
-    auto* window = static_cast<TMainWindow*>(app.MainWindow());
-    QTimer about;
-    QObject::connect(&about, &QTimer::timeout, [] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top->objectName() == "ABOUT" && top->isVisible()) {
-                if (auto* ok = top->findChild<QAbstractButton*>("id1")) ok->click();
-            }
-        }
-    });
-    about.start(5);
-    if (!window->Create()) return 1;
-    about.stop();
-    window->Show();
+    TMainWindow* window = OpenMainWindow(app);
+    if (window == nullptr) return 1;
 
-    window->Command(105, 0);
-    window->Command(108, 0);
-    window->Item(208).SetText("1");
-    window->Item(210).SetText("100");
-    window->Item(212).SetText("0");
-    window->Item(213).SetCheck(0);
+    SetPacingUnderLoad(*window);
     std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
     runOneTest(qt, *window, 203, "vertical", duration);
     runOneTest(qt, *window, 204, "horizontal", duration);
