@@ -61,9 +61,11 @@ click_dlu "$main" $W $H $LOAD           # "Cargar"
 accept_file_dialog pares.tbl
 choose_record 0
 panel_shot loaded "$main"
-changed=$(pixels_differing tested empty)
-left=$(pixels_differing tested loaded)
-[ "$left" -lt $((changed / 5)) ] || fail "el registro cargado no se dibuja ($left de $changed)"
+click_dlu "$main" $W $H $LOAD           # "Cargar" again, the same record
+accept_file_dialog pares.tbl
+choose_record 0
+panel_shot reloaded "$main"
+charts_agree tested empty loaded reloaded
 click_dlu "$main" $W $H $QUIT           # "Salir"
 wait_exit
 echo "correcto: $program"

@@ -153,7 +153,20 @@ choose_record() {
     window_gone '^Elecci' || fail "el selector de registros no se cierra"
 }
 
-# open_file_dialog_and_type <name>: in the open "File Open" dialog, types a name and accepts.
+# charts_agree <tested> <empty> <loaded> <reloaded>: the chart of a loaded record against the
+# chart of its test. Times are stored with two decimals, so the loaded chart may differ from
+# the test's by a few pixels where hits were quick; the same record loaded twice must give the
+# same picture, and that picture must stand far nearer the test's chart than the empty one.
+charts_agree() {
+    local changed left
+    changed=$(pixels_differing "$1" "$2")
+    left=$(pixels_differing "$1" "$3")
+    [ "$changed" -gt 200 ] || fail "el gráfico vacío apenas difiere del gráfico del test ($changed)"
+    [ "$(pixels_differing "$3" "$4")" -eq 0 ] || fail "el mismo registro se dibuja de dos maneras"
+    [ "$left" -lt $((changed / 2)) ] || fail "el registro cargado no se dibuja ($left de $changed)"
+}
+
+# accept_file_dialog <name>: in the open "File Open" dialog, types a name and accepts.
 accept_file_dialog() {
     wait_window '^File Open' >/dev/null
     xdotool type --delay 20 "$1"

@@ -45,11 +45,11 @@ click_dlu "$main" $W $H 219 104         # "Cargar"
 accept_file_dialog datos                # ".tbl" is added to a name without extension
 choose_record 1
 panel_shot loaded "$main"
-
-changed=$(pixels_differing tested empty)
-left=$(pixels_differing tested loaded)
-[ "$changed" -gt 200 ] || fail "el gráfico vacío apenas difiere del gráfico del test ($changed)"
-[ "$left" -lt $((changed / 5)) ] || fail "el registro cargado no se dibuja ($left de $changed)"
+click_dlu "$main" $W $H 219 104         # "Cargar" again: record 0 holds the same times
+accept_file_dialog datos.tbl
+choose_record 0
+panel_shot reloaded "$main"
+charts_agree tested empty loaded reloaded
 click_dlu "$main" $W $H 167 104         # "Salir"
 wait_exit
 echo "correcto"
