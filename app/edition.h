@@ -19,7 +19,7 @@ struct TEdition {
     // Controls checked when the main window opens.
     std::vector<int> checkedAtStart;
     // Radio groups whose handlers keep exactly one button checked; the number set
-    // (105, 106, 107) also updates the run state.
+    // (all, even, odd numbers) also updates the run state.
     std::vector<std::vector<int>> radioGroups;
     // Check boxes that toggle on a click.
     std::vector<int> toggles;

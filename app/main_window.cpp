@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/results_chart.h"
+#include "engine/test_run.h"
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "resources/main_dialog_ids.h"
@@ -10,7 +11,6 @@
 #include "storage/load_results.h"
 #include "storage/results_panel.h"
 #include "storage/save_results.h"
-#include "test/test_run.h"
 
 TMainWindow::TMainWindow(const TEdition& edition)
     : TDialog(nullptr, *edition.mainTemplate),

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/chart_geometry.h"
+#include "engine/test_run.h"
 #include "platform/dc.h"
 #include "platform/gdi.h"
 #include "platform/geometry.h"
-#include "test/test_run.h"
 
 // The five drawing objects of the results panel, owned by the main window.
 struct ChartObjects {

@@ -4,20 +4,16 @@
 
 #include "app/main_window.h"
 #include "editions/basic_line.h"
+#include "engine/grid_dialog.h"
+#include "engine/pacing_timers.h"
+#include "engine/random.h"
+#include "engine/test_run.h"
+#include "engine/test_sequence.h"
 #include "platform/application.h"
 #include "platform/screen.h"
-#include "test/grid_dialog.h"
-#include "test/pacing_timers.h"
-#include "test/random.h"
-#include "test/test_run.h"
-#include "test/test_sequence.h"
+#include "resources/main_dialog_ids.h"
 
 namespace {
-constexpr int kCrossOut = 206;
-constexpr int kVertical = 202;
-constexpr int kRandom = 204;
-constexpr int kNone = 205;
-constexpr int kMetronome = 207;
 constexpr int kLineTimer = 1;
 constexpr int kMetronomeTimer = 2;
 constexpr int kLinePeriodMs = 10;
@@ -29,10 +25,10 @@ int BasicMetronomePeriod(int beatsPerMinute) {
 }
 
 void BasicRunTest(TMainWindow& window) {
-    TestRun.CrossOut = window.Item(kCrossOut).GetCheck() != 0;
+    TestRun.CrossOut = window.Item(ID_BASIC_CROSS_OUT).GetCheck() != 0;
     ReadNumberSet(window);
-    TestRun.LineOrientation = window.Item(kVertical).GetCheck() == BF_CHECKED ? 0 : 1;
-    TestRun.RandomLine = window.Item(kRandom).GetCheck() == BF_CHECKED;
+    TestRun.LineOrientation = window.Item(ID_BASIC_VERTICAL).GetCheck() == BF_CHECKED ? 0 : 1;
+    TestRun.RandomLine = window.Item(ID_BASIC_RANDOM).GetCheck() == BF_CHECKED;
     TestRun.HitTimes.fill(0);
     window.SetRedraw(false);
 
@@ -43,7 +39,7 @@ void BasicRunTest(TMainWindow& window) {
     dc.SelectBrush(nullptr);
     dc.Rectangle(0, 0, screen.cx, screen.cy);
 
-    const int period = BasicMetronomePeriod(window.DigitValue(kMetronome));
+    const int period = BasicMetronomePeriod(window.DigitValue(ID_BASIC_METRONOME));
     TestRun.LinePos = 0;
     TestRun.LineStep = 5;
     TestRun.LineShown = false;
@@ -51,7 +47,7 @@ void BasicRunTest(TMainWindow& window) {
     dc.SetROP2(R2_NOT);
     dc.SelectPen(LinePen);
 
-    if (window.Item(kNone).GetCheck() != BF_CHECKED) {
+    if (window.Item(ID_BASIC_NONE).GetCheck() != BF_CHECKED) {
         window.SetTimer(kLineTimer, kLinePeriodMs, BasicStepLineOnScreen);
     }
     window.SetTimer(kMetronomeTimer, period, MetronomeTick);

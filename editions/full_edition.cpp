@@ -1,9 +1,10 @@
 #include "editions/full_edition.h"
 
 #include "app/main_window.h"
+#include "engine/test_run.h"
+#include "engine/test_sequence.h"
+#include "resources/main_dialog_ids.h"
 #include "resources/templates.h"
-#include "test/test_run.h"
-#include "test/test_sequence.h"
 
 namespace {
 void runFullTest(TMainWindow& window) {
@@ -12,15 +13,18 @@ void runFullTest(TMainWindow& window) {
 }  // namespace
 
 const TEdition FullEdition{
-    &MAIN_DIALOG,
-    {210, 208, 212},
-    TDigitEditRules{7, false, 1},
-    {105, 108, 111, 201, 205},
-    {{105, 106, 107}, {108, 109}, {203, 204, 205, 206}, {111, 112}},
-    {201, 213},
-    true,
-    true,
-    SetTestRunDefaults,
-    true,
-    runFullTest,
+    .mainTemplate = &MAIN_DIALOG,
+    .digitEditIds = {ID_METRONOME_MS, ID_RESHUFFLE, ID_TIME_LIMIT},
+    .digitRules = {.textLength = 7, .beepOnRefusal = false, .emptyValue = 1},
+    .checkedAtStart = {ID_ALL_NUMBERS, ID_ASCENDING, ID_APPEND, ID_CROSS_OUT, ID_LINE_NONE},
+    .radioGroups = {{ID_ALL_NUMBERS, ID_EVEN_NUMBERS, ID_ODD_NUMBERS},
+                    {ID_ASCENDING, ID_DESCENDING},
+                    {ID_LINE_VERTICAL, ID_LINE_HORIZONTAL, ID_LINE_NONE, ID_LINE_RANDOM},
+                    {ID_APPEND, ID_OVERWRITE}},
+    .toggles = {ID_CROSS_OUT, ID_PRACTICE},
+    .recordsWithCorrection = true,
+    .chartDividesFirst = true,
+    .setRunDefaults = SetTestRunDefaults,
+    .screenInvertingFromStart = true,
+    .runTest = runFullTest,
 };

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/test_run.h"
 #include "fuzz/fuzz_input.h"
 #include "storage/results_format.h"
 #include "storage/windows1252.h"
-#include "test/test_run.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/test_run.h"
 #include "fuzz/fuzz_input.h"
 #include "storage/results_format.h"
-#include "test/test_run.h"
 
 namespace {
 

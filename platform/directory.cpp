@@ -33,9 +33,9 @@ std::string LowerCase(const std::string& text) { return FromQt(ToQt(text).toLowe
 
 bool DlgDirList(TDialog* dialog, const std::string& pattern, int listId, int staticId,
                 unsigned flags) {
-    const QString spec = QDir::fromNativeSeparators(ToQt(pattern));
-    const qsizetype cut = spec.lastIndexOf(QLatin1Char('/'));
-    const QString directoryPart = cut < 0 ? QString() : spec.left(cut + 1);
+    const QString pathPattern = QDir::fromNativeSeparators(ToQt(pattern));
+    const qsizetype cut = pathPattern.lastIndexOf(QLatin1Char('/'));
+    const QString directoryPart = cut < 0 ? QString() : pathPattern.left(cut + 1);
     const QDir target(QDir::current().absoluteFilePath(directoryPart.isEmpty() ? QStringLiteral(".")
                                                                                : directoryPart));
     const QFileInfo info(target.absolutePath());

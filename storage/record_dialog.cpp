@@ -1,15 +1,11 @@
 #include "storage/record_dialog.h"
 
+#include "engine/test_run.h"
 #include "platform/message_box.h"
+#include "resources/dialog_ids.h"
 #include "resources/templates.h"
 #include "storage/io_error_text.h"
 #include "storage/results_panel.h"
-#include "test/test_run.h"
-
-namespace {
-constexpr int kRecordList = 101;
-constexpr int kFileNameText = 105;
-}  // namespace
 
 TRecordDialog::TRecordDialog(TDialog* parent, const std::string& fileName, RecordLayout layout)
     : TDialog(parent, ELEGIR), RecordFileName(fileName), layout_(layout) {}
@@ -20,18 +16,18 @@ void TRecordDialog::SetupWindow() {
 }
 
 void TRecordDialog::ListRecords() {
-    Item(kFileNameText).SetText(RecordFileName);
+    Item(ID_RECORD_FILE_NAME).SetText(RecordFileName);
     std::vector<std::string> texts;
     const int code = ListRecordsInFile(RecordFileName, texts);
     if (code != 0) {
         MessageBoxOk(this, IoErrorText(code), kLoadCaption);
         return;
     }
-    Item(kRecordList).ListAddStrings(texts);
+    Item(ID_RECORD_LIST).ListAddStrings(texts);
 }
 
 void TRecordDialog::Command(int id, int notification) {
-    if (id == kRecordList) {
+    if (id == ID_RECORD_LIST) {
         LoadSelectedRecord(notification);
         return;
     }
@@ -40,7 +36,7 @@ void TRecordDialog::Command(int id, int notification) {
 
 void TRecordDialog::LoadSelectedRecord(int notification) {
     if (notification != LBN_DBLCLK) return;
-    const int k = Item(kRecordList).ListGetCurSel();
+    const int k = Item(ID_RECORD_LIST).ListGetCurSel();
     if (k < 0) return;
     const int code = ReadRecordFromFile(RecordFileName, k, TestRun, layout_);
     if (code != 0) {

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/test_run.h"
 #include "platform/text_file.h"
 #include "storage/io_error_text.h"
 #include "storage/windows1252.h"
-#include "test/test_run.h"
 
 namespace {
 

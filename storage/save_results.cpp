@@ -1,11 +1,11 @@
 #include "storage/save_results.h"
 
+#include "engine/test_run.h"
 #include "platform/directory.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "resources/main_dialog_ids.h"
 #include "storage/file_panel.h"
-#include "test/test_run.h"
 
 namespace {
 constexpr int kFileNameLength = 79;

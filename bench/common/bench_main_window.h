@@ -10,6 +10,7 @@
 
 #include "app/main_window.h"
 #include "app/vadov_app.h"
+#include "resources/main_dialog_ids.h"
 
 // Creates and shows the main window, answering the about box; nullptr when it cannot be made.
 inline TMainWindow* OpenMainWindow(TVadovApp& app) {
@@ -31,10 +32,10 @@ inline TMainWindow* OpenMainWindow(TVadovApp& app) {
 }
 
 inline void SetPacingUnderLoad(TMainWindow& window) {
-    window.Command(105, 0);
-    window.Command(108, 0);
-    window.Item(208).SetText("1");
-    window.Item(210).SetText("100");
-    window.Item(212).SetText("0");
-    window.Item(213).SetCheck(0);
+    window.Command(ID_ALL_NUMBERS, 0);
+    window.Command(ID_ASCENDING, 0);
+    window.Item(ID_RESHUFFLE).SetText("1");
+    window.Item(ID_METRONOME_MS).SetText("100");
+    window.Item(ID_TIME_LIMIT).SetText("0");
+    window.Item(ID_PRACTICE).SetCheck(0);
 }

@@ -28,10 +28,12 @@
 #include "app/vadov_app.h"
 #include "bench/common/bench_main_window.h"
 #include "editions/full_edition.h"
+#include "engine/grid_dialog.h"
+#include "engine/test_run.h"
 #include "platform/clock.h"
 #include "platform/dialog_window.h"
-#include "test/grid_dialog.h"
-#include "test/test_run.h"
+#include "resources/dialog_ids.h"
+#include "resources/main_dialog_ids.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ QAbstractButton* cellWidget(TGridDialog& grid, int id) {
 
 int cellOf(TGridDialog& grid, int number) {
     for (int i = 1; i <= 100; ++i) {
-        if (grid.Cells[i]->Number == number) return 100 + i;
+        if (grid.Cells[i]->Number == number) return CellId(i);
     }
     return 0;
 }
@@ -127,7 +129,7 @@ class Driver {
         QAbstractButton* target = cellWidget(grid_, id);
         if (target->hasFocus()) {
             // A reshuffle brought the number onto the focused cell: move away first.
-            QAbstractButton* other = cellWidget(grid_, id == 101 ? 102 : 101);
+            QAbstractButton* other = cellWidget(grid_, id == CellId(1) ? CellId(2) : CellId(1));
             other->setFocus(Qt::OtherFocusReason);
             return;
         }
@@ -177,7 +179,7 @@ void runTests(TMainWindow& window, Path path, int runs, Figures& figures) {
             driver = std::make_unique<Driver>(*grid, path, figures);
         });
         watch.start(1);
-        window.Command(130, 0);  // "Hacer Test"
+        window.Command(ID_RUN_TEST, 0);
         watch.stop();
         std::fprintf(stderr, "run %d: %zu hits, %d lost\n", run + 1, figures.latencies.size(),
                      figures.lost);
@@ -221,8 +223,8 @@ int main(int argc, char** argv) {
 
     // The vertical line, without cross-out.
     SetPacingUnderLoad(*window);
-    window->Command(203, 0);
-    window->Item(201).SetCheck(0);
+    window->Command(ID_LINE_VERTICAL, 0);
+    window->Item(ID_CROSS_OUT).SetCheck(0);
 
     std::printf("platform %s, %d runs of 100 hits per path\n",
                 qPrintable(QGuiApplication::platformName()), runs);

@@ -28,8 +28,9 @@
 #include "app/vadov_app.h"
 #include "bench/common/bench_main_window.h"
 #include "editions/full_edition.h"
-#include "test/grid_dialog.h"
-#include "test/test_run.h"
+#include "engine/grid_dialog.h"
+#include "engine/test_run.h"
+#include "resources/main_dialog_ids.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ void runOneTest(TimingApplication& qt, TMainWindow& window, int lineRadio, const
         }
     });
     watch.start(100);
-    window.Command(130, 0);  // "Hacer Test"
+    window.Command(ID_RUN_TEST, 0);
     watch.stop();
     qt.measuring = false;
 
@@ -206,7 +207,7 @@ int main(int argc, char** argv) {
 
     SetPacingUnderLoad(*window);
     std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
-    runOneTest(qt, *window, 203, "vertical", duration);
-    runOneTest(qt, *window, 204, "horizontal", duration);
+    runOneTest(qt, *window, ID_LINE_VERTICAL, "vertical", duration);
+    runOneTest(qt, *window, ID_LINE_HORIZONTAL, "horizontal", duration);
     return 0;
 }

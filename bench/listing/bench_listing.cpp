@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/test_run.h"
 #include "storage/results_format.h"
-#include "test/test_run.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/test_run.h"
 #include "platform/text_file.h"
 #include "storage/results_format.h"
-#include "test/test_run.h"
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {

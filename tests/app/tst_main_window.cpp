@@ -9,12 +9,12 @@
 #include <set>
 
 #include "app_harness.h"
+#include "engine/test_run.h"
 #include "platform/beep.h"
 #include "platform/clock.h"
 #include "platform/dc.h"
 #include "platform/gdi.h"
 #include "resources/templates.h"
-#include "test/test_run.h"
 
 using namespace apptest;
 

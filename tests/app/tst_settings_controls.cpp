@@ -7,9 +7,9 @@
 #include "app/digit_edit.h"
 #include "app/digit_value.h"
 #include "app_harness.h"
+#include "engine/test_run.h"
 #include "platform/beep.h"
 #include "resources/templates.h"
-#include "test/test_run.h"
 
 using namespace apptest;
 

@@ -6,8 +6,8 @@
 #include "editions/basic_line.h"
 #include "editions/basic_test_sequence.h"
 #include "engine/line_recorder.h"
-#include "test/random.h"
-#include "test/test_run.h"
+#include "engine/random.h"
+#include "engine/test_run.h"
 
 namespace {
 

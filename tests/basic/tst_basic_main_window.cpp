@@ -13,11 +13,11 @@
 
 #include "basic_harness.h"
 #include "editions/basic_line.h"
+#include "engine/test_run.h"
 #include "platform/beep.h"
 #include "platform/dc.h"
 #include "platform/gdi.h"
 #include "resources/templates.h"
-#include "test/test_run.h"
 
 using namespace basictest;
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "basic_harness.h"
+#include "engine/test_run.h"
 #include "platform/clock.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
-#include "test/test_run.h"
 
 using namespace basictest;
 

@@ -5,11 +5,11 @@
 
 #include "basic_harness.h"
 #include "editions/basic_line.h"
+#include "engine/test_run.h"
 #include "platform/beep.h"
 #include "platform/clock.h"
 #include "platform/gdi.h"
 #include "platform/screen.h"
-#include "test/test_run.h"
 
 using namespace basictest;
 

@@ -5,10 +5,10 @@
 #include <QString>
 #include <QWidget>
 
+#include "engine/grid_dialog.h"
 #include "platform/beep.h"
 #include "platform/clock.h"
 #include "platform/dialog_window.h"
-#include "test/grid_dialog.h"
 
 // The clock, the time of day and the beep under a test's control: ReadClock gives `now`, the
 // time of day is always `timeOfDay`, and every beep adds one to `beeps` instead of sounding.

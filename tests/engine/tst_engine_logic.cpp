@@ -4,12 +4,12 @@
 #include <set>
 #include <vector>
 
+#include "engine/distraction_line.h"
+#include "engine/grid_numbers.h"
+#include "engine/random.h"
+#include "engine/test_run.h"
+#include "engine/test_sequence.h"
 #include "line_recorder.h"
-#include "test/distraction_line.h"
-#include "test/grid_numbers.h"
-#include "test/random.h"
-#include "test/test_run.h"
-#include "test/test_sequence.h"
 
 namespace {
 

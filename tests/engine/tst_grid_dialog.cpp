@@ -5,12 +5,12 @@
 #include <functional>
 #include <set>
 
+#include "engine/grid_numbers.h"
+#include "engine/pacing_timers.h"
+#include "engine/random.h"
+#include "engine/test_run.h"
 #include "engine_fixture.h"
 #include "platform/application.h"
-#include "test/grid_numbers.h"
-#include "test/pacing_timers.h"
-#include "test/random.h"
-#include "test/test_run.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "app/main_window.h"
 #include "app/vadov_app.h"
 #include "editions/full_edition.h"
+#include "engine/pacing_timers.h"
+#include "engine/test_run.h"
 #include "engine_fixture.h"
 #include "platform/dc.h"
 #include "platform/screen.h"
-#include "test/pacing_timers.h"
-#include "test/test_run.h"
 
 namespace {
 

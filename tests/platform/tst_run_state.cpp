@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/random.h"
+#include "engine/test_run.h"
 #include "platform/clock.h"
-#include "test/random.h"
-#include "test/test_run.h"
 
 Q_DECLARE_METATYPE(std::vector<int>)
 Q_DECLARE_METATYPE(TimeOfDay)

@@ -8,10 +8,10 @@
 #include <QtTest>
 #include <csignal>
 
+#include "engine/test_run.h"
 #include "platform/text_file.h"
 #include "storage/io_error_text.h"
 #include "storage/results_format.h"
-#include "test/test_run.h"
 
 namespace {
 

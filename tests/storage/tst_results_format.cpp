@@ -3,10 +3,10 @@
 
 #include <QtTest>
 
+#include "engine/test_run.h"
 #include "storage/io_error_text.h"
 #include "storage/results_format.h"
 #include "storage/windows1252.h"
-#include "test/test_run.h"
 
 Q_DECLARE_METATYPE(RecordLayout)
 

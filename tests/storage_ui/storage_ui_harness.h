@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "app/app_harness.h"
+#include "engine/test_run.h"
 #include "platform/message_box.h"
-#include "test/test_run.h"
 
 namespace storageui {
 

@@ -1,10 +1,11 @@
-#include "test/grid_dialog.h"
+#include "engine/grid_dialog.h"
 
+#include "engine/grid_numbers.h"
+#include "engine/random.h"
+#include "engine/test_run.h"
 #include "platform/beep.h"
+#include "resources/dialog_ids.h"
 #include "resources/templates.h"
-#include "test/grid_numbers.h"
-#include "test/random.h"
-#include "test/test_run.h"
 
 TCellButton::TCellButton(TDialog* parent, int id, std::int16_t number)
     : TButton(parent, id), Number(number), Crossed(false) {}
@@ -28,7 +29,7 @@ void TCellButton::WMSetFocus(FocusCause cause) {
 }
 
 TGridDialog::TGridDialog(TDialog* owner, TGridRules rules) : TDialog(owner, VADOV), rules_(rules) {
-    for (int i = 1; i <= 100; ++i) Cells[i] = new TCellButton(this, 100 + i, 0);
+    for (int i = 1; i <= 100; ++i) Cells[i] = new TCellButton(this, CellId(i), 0);
     // The grid opens with no cell focused: the subject's first press counts.
     KeepFocusOnDialog();
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "test/random.h"
+#include "engine/random.h"
 
 // The numbers of the grid's 100 cells, cell i (1..100) at index i - 1.
 using CellNumbers = std::array<std::int16_t, 100>;

@@ -1,24 +1,19 @@
-#include "test/test_sequence.h"
+#include "engine/test_sequence.h"
 
 #include <cstdlib>
 
+#include "engine/distraction_line.h"
+#include "engine/grid_dialog.h"
+#include "engine/pacing_timers.h"
+#include "engine/practice_dialog.h"
+#include "engine/test_run.h"
 #include "platform/application.h"
 #include "platform/dc.h"
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "resources/main_dialog_ids.h"
-#include "test/distraction_line.h"
-#include "test/grid_dialog.h"
-#include "test/pacing_timers.h"
-#include "test/practice_dialog.h"
-#include "test/test_run.h"
 
 namespace {
-constexpr int kCrossOut = 201;
-constexpr int kPractice = 213;
-constexpr int kMetronome = 210;
-constexpr int kReshuffle = 208;
-constexpr int kTimeLimit = 212;
 constexpr int kLinePeriodMs = 15;
 
 bool checked(TDialog& window, int id) { return window.Item(id).GetCheck() == BF_CHECKED; }
@@ -54,14 +49,14 @@ void ReadNumberSet(TDialog& window) {
 }
 
 void RunTest(TDialog& window, const EditValueReader& editValue) {
-    TestRun.CrossOut = checked(window, kCrossOut);
+    TestRun.CrossOut = checked(window, ID_CROSS_OUT);
     window.SetRedraw(false);
     // The blank covers the whole screen, whatever its size.
     const TSize screen = GetScreenSize();
     TDC* blanking = CreateDisplayDC();
     blanking->Rectangle(0, 0, screen.cx, screen.cy);
 
-    TestRun.PracticeEnabled = window.Item(kPractice).GetCheck() != 0;
+    TestRun.PracticeEnabled = window.Item(ID_PRACTICE).GetCheck() != 0;
     TestRun.PracticeTime = 0;
     if (TestRun.PracticeEnabled) {
         TestRun.NextNumber = 0;
@@ -75,15 +70,15 @@ void RunTest(TDialog& window, const EditValueReader& editValue) {
     TestRun.PracticeRunning = false;
 
     ReadNumberSet(window);
-    if (checked(window, 206)) TestRun.LineKind = LINE_RANDOM;
-    if (checked(window, 203)) TestRun.LineKind = LINE_VERTICAL;
-    if (checked(window, 204)) TestRun.LineKind = LINE_HORIZONTAL;
-    if (checked(window, 205)) TestRun.LineKind = LINE_NONE;
+    if (checked(window, ID_LINE_RANDOM)) TestRun.LineKind = LINE_RANDOM;
+    if (checked(window, ID_LINE_VERTICAL)) TestRun.LineKind = LINE_VERTICAL;
+    if (checked(window, ID_LINE_HORIZONTAL)) TestRun.LineKind = LINE_HORIZONTAL;
+    if (checked(window, ID_LINE_NONE)) TestRun.LineKind = LINE_NONE;
 
-    TestRun.TimeLimit = editValue(kTimeLimit);
-    TestRun.MetronomeMs = editValue(kMetronome);
+    TestRun.TimeLimit = editValue(ID_TIME_LIMIT);
+    TestRun.MetronomeMs = editValue(ID_METRONOME_MS);
     TestRun.ShufflePeriodMs =
-        static_cast<std::int32_t>(static_cast<std::int64_t>(editValue(kReshuffle)) * 1000);
+        static_cast<std::int32_t>(static_cast<std::int64_t>(editValue(ID_RESHUFFLE)) * 1000);
 
     TestRun.LineDirection = -1;
     TestRun.LineShown = false;

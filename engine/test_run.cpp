@@ -1,4 +1,4 @@
-#include "test/test_run.h"
+#include "engine/test_run.h"
 
 #include "platform/clock.h"
 

@@ -1,10 +1,11 @@
-#include "test/pacing_timers.h"
+#include "engine/pacing_timers.h"
 
+#include "engine/grid_dialog.h"
+#include "engine/grid_numbers.h"
+#include "engine/random.h"
+#include "engine/test_run.h"
 #include "platform/beep.h"
-#include "test/grid_dialog.h"
-#include "test/grid_numbers.h"
-#include "test/random.h"
-#include "test/test_run.h"
+#include "resources/dialog_ids.h"
 
 void ShuffleTick() {
     if (TestRun.ActiveGrid) Reshuffle(*TestRun.ActiveGrid);
@@ -36,6 +37,6 @@ void Reshuffle(TGridDialog& grid) {
 void Relabel(TGridDialog& grid) {
     for (int i = 1; i <= 100; ++i) {
         const TCellButton* cell = grid.Cells[i];
-        grid.Item(100 + i).SetText(CellText(cell->Number, cell->Crossed, TestRun.CrossOut));
+        grid.Item(CellId(i)).SetText(CellText(cell->Number, cell->Crossed, TestRun.CrossOut));
     }
 }

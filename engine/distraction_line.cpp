@@ -1,9 +1,9 @@
-#include "test/distraction_line.h"
+#include "engine/distraction_line.h"
 
+#include "engine/random.h"
+#include "engine/test_run.h"
 #include "platform/dc.h"
 #include "platform/screen.h"
-#include "test/random.h"
-#include "test/test_run.h"
 
 namespace {
 void drawLine(TDC& dc) {

@@ -32,7 +32,7 @@ class TGridDialog : public TDialog {
     void FillGrid();
     const TGridRules& Rules() const { return rules_; }
 
-    // Cells[i] is bound to the button 100 + i, for i = 1..100; Cells[0] is unused.
+    // Cells[i] is bound to the button CellId(i), for i = 1..100; Cells[0] is unused.
     std::array<TCellButton*, 101> Cells{};
 
   private:

@@ -1,4 +1,4 @@
-#include "test/grid_numbers.h"
+#include "engine/grid_numbers.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "test/grid_dialog.h"
+#include "engine/grid_dialog.h"
 
 // The preliminary task: the grid with only "01" top left and "00" bottom right.
 class TPracticeDialog : public TGridDialog {

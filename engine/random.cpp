@@ -1,4 +1,4 @@
-#include "test/random.h"
+#include "engine/random.h"
 
 TRandomGenerator RandomGenerator;
 

@@ -1,4 +1,4 @@
-#include "test/practice_dialog.h"
+#include "engine/practice_dialog.h"
 
 void TPracticeDialog::SetupWindow() {
     TGridDialog::SetupWindow();
