@@ -10,7 +10,12 @@ set(VADOV_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/vadov)
 set(VADOV_PROGRAMS vadov vadov-basic)
 set(VADOV_METAINFO_REPORT_TEXT "")
 set(VADOV_METAINFO_REPORT_BINARY "")
+set(VADOV_PACKAGE_PROGRAMS_TEXT "El paquete trae la edición completa (vadov), la edición básica (vadov-basic)
+y las entradas de menú de ambas.")
 if(TARGET vadov-informe)
+  set(VADOV_PACKAGE_PROGRAMS_TEXT "El paquete trae la edición completa (vadov), la edición básica (vadov-basic),
+las entradas de menú de ambas y vadov-informe, que saca de los ficheros de
+resultados tablas, CSV, gráficos e informes en PDF.")
   list(APPEND VADOV_PROGRAMS vadov-informe)
   set(VADOV_METAINFO_REPORT_TEXT
       " El programa vadov-informe saca de esos ficheros tablas, CSV, gráficos e informes en PDF.")
@@ -92,8 +97,7 @@ ascendente o descendente), mientras una línea de distracción puede cruzar la
 pantalla y un metrónomo puede sonar. Se guarda el tiempo de cada acierto, que
 se dibuja en un gráfico y se graba en ficheros de resultados.
 
-El paquete trae la edición completa (vadov), la edición básica (vadov-basic)
-y las entradas de menú de ambas.")
+${VADOV_PACKAGE_PROGRAMS_TEXT}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
