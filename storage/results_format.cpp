@@ -69,13 +69,18 @@ std::string FormatTime(double seconds) {
     return text;
 }
 
-double ReadNumberField(std::string_view field) {
-    std::string text(field);
+bool NumberFieldText(std::string_view field, std::string& text) {
+    while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
+    text.assign(field);
     std::string::size_type comma = text.find(',');
     if (comma != std::string::npos) text[comma] = '.';
+    return IsDecimalNumber(text);
+}
+
+double ReadNumberField(std::string_view field) {
+    std::string text;
+    if (!NumberFieldText(field, text)) return 0;
     std::string_view rest(text);
-    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    if (!IsDecimalNumber(rest)) return 0;
     if (rest.front() == '+') rest.remove_prefix(1);
     double value = 0;
     auto [end, ec] =
@@ -193,15 +198,26 @@ TRecordReader::TRecordReader(int k, RecordLayout layout, const TTestRun& run)
       correction_(layout == RecordLayout::Full ? 0 : run.Correction),
       practice_(layout == RecordLayout::Full ? 0 : run.PracticeTime) {
     std::copy(run.HitTimes.begin(), run.HitTimes.end(), times_);
+    std::copy(times_, times_ + 100, startTimes_);
+    startCorrection_ = correction_;
+    startPractice_ = practice_;
     if (k < 0) phase_ = Phase::Done;
+}
+
+TRecordReader::TRecordReader(int k, RecordLayout layout, const TTestRun& run, TRecordSink& sink,
+                             bool numbers)
+    : TRecordReader(k, layout, run) {
+    sink_ = &sink;
+    numbers_ = numbers;
 }
 
 bool TRecordReader::Feed(std::string_view piece) {
     const char* data = piece.data();
     const std::size_t size = piece.size();
-    // While lines are skipped, the text ends at a byte 26.
+    // While lines are skipped, the text ends at a byte 26. A reader that goes on from record to
+    // record also looks for one within each record's line, after which no record follows.
     std::size_t textEnd = size;
-    if (phase_ == Phase::Skip && size > 0) {
+    if ((phase_ == Phase::Skip || sink_) && size > 0) {
         if (const void* mark = std::memchr(data, kEndMark, size))
             textEnd = static_cast<std::size_t>(static_cast<const char*>(mark) - data);
     }
@@ -236,19 +252,33 @@ bool TRecordReader::Feed(std::string_view piece) {
         // Fields: up to a TAB or the CR that ends the record.
         std::size_t stop = pos;
         while (stop < size && data[stop] != kTab && data[stop] != kCr) ++stop;
-        if (field_ >= kFirstTimeField && field_ <= lastField_ && text_.size() < kFieldLength)
-            text_.append(data + pos, std::min(stop - pos, kFieldLength - text_.size()));
-        if (stop == size) break;
-        EndField();
-        if (data[stop] == kCr) phase_ = Phase::Done;
+        if (textEnd >= pos && textEnd < stop) markInLine_ = true;
+        const bool kept = sink_ != nullptr || (field_ >= kFirstTimeField && field_ <= lastField_);
+        if (stop == size) {
+            if (kept && text_.size() < kFieldLength)
+                text_.append(data + pos, std::min(stop - pos, kFieldLength - text_.size()));
+            break;
+        }
+        if (!kept) {
+            EndField({});
+        } else if (text_.empty()) {
+            // The whole field lies in this piece: it is read straight from it.
+            EndField(std::string_view(data + pos, std::min(stop - pos, kFieldLength)));
+        } else {
+            if (text_.size() < kFieldLength)
+                text_.append(data + pos, std::min(stop - pos, kFieldLength - text_.size()));
+            EndField(text_);
+        }
+        if (data[stop] == kCr) EndRecord();
         pos = stop + 1;
     }
     return phase_ != Phase::Done;
 }
 
-void TRecordReader::EndField() {
-    if (field_ >= kFirstTimeField && field_ <= lastField_) {
-        double value = ReadNumberField(text_);
+void TRecordReader::EndField(std::string_view text) {
+    if (sink_) sink_->Field(field_, text);
+    if (numbers_ && field_ >= kFirstTimeField && field_ <= lastField_) {
+        double value = ReadNumberField(text);
         if (field_ < kCorrectionField) {
             times_[field_ - kFirstTimeField] = value;
         } else if (field_ == kCorrectionField) {
@@ -261,13 +291,39 @@ void TRecordReader::EndField() {
     ++field_;
 }
 
-void TRecordReader::Finish(TTestRun& run) {
-    if (k_ < 0) return;
-    if (phase_ == Phase::Fields) EndField();  // the last line ends at the end of the bytes
-    phase_ = Phase::Done;
+void TRecordReader::EndRecord() {
+    const bool more = sink_ != nullptr && sink_->RecordEnd(*this) && !markInLine_;
+    if (!more) {
+        phase_ = Phase::Done;
+        return;
+    }
+    // The next line is the next record, read as if alone from the same start values.
+    ++k_;
+    phase_ = Phase::Skip;
+    afterCr_ = true;
+    field_ = 0;
+    if (numbers_) {
+        std::copy(startTimes_, startTimes_ + 100, times_);
+        correction_ = startCorrection_;
+        practice_ = startPractice_;
+    }
+}
+
+void TRecordReader::Values(TTestRun& run) const {
     std::copy(times_, times_ + 100, run.HitTimes.begin());
     run.Correction = correction_;
     run.PracticeTime = practice_;
+}
+
+void TRecordReader::Finish(TTestRun& run) {
+    if (k_ < 0) return;
+    if (phase_ == Phase::Fields) {
+        // The last line ends at the end of the bytes.
+        EndField(text_);
+        if (sink_) sink_->RecordEnd(*this);
+    }
+    phase_ = Phase::Done;
+    Values(run);
 }
 
 std::vector<std::string> ListRecordTexts(std::string_view fileBytes) {
@@ -319,6 +375,17 @@ int ReadRecordFromFile(const std::string& path, int k, TTestRun& run, RecordLayo
     TRecordReader reader(k, layout, run);
     int code = ReadInPieces(path, [&](std::string_view piece) { return reader.Feed(piece); });
     if (code == IoCode::Ok) reader.Finish(run);
+    return code;
+}
+
+int ReadEachRecordFromFile(const std::string& path, int k, RecordLayout layout,
+                           const TTestRun& start, TRecordSink& sink, bool numbers) {
+    TRecordReader reader(k, layout, start, sink, numbers);
+    int code = ReadInPieces(path, [&](std::string_view piece) { return reader.Feed(piece); });
+    if (code == IoCode::Ok) {
+        TTestRun last;
+        reader.Finish(last);
+    }
     return code;
 }
 
