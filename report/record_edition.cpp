@@ -10,7 +10,7 @@ const ReportEdition kBasicReportEdition{MAIN_DIALOG_BASIC, ChartEdition::Basic, 
 std::string EditionName(int fieldCount) {
     if (fieldCount == kFullRecordFields) return "completa";
     if (fieldCount == kBasicRecordFields) return "básica";
-    return "otro, " + std::to_string(fieldCount) + " campos";
+    return "otro, " + std::to_string(fieldCount) + (fieldCount == 1 ? " campo" : " campos");
 }
 
 const ReportEdition& EditionFor(EditionChoice choice, int fieldCount) {
