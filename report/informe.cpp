@@ -65,7 +65,6 @@ int RefuseResultsFile(const std::string& output) {
 // Counts the fields of the first record it hears of, then stops the reading.
 class TFieldCounter final : public TRecordSink {
   public:
-    void Field(int, std::string_view) override {}
     bool RecordEnd(const TRecordReader& reader) override {
         fields = reader.FieldCount();
         return false;
@@ -73,33 +72,32 @@ class TFieldCounter final : public TRecordSink {
     int fields = 0;
 };
 
-int WriteTable(const ReportOptions& options, const std::vector<std::string>& keys) {
-    TReportOutput out;
-    out.Open({});
-    TRecordTable table(keys, out);
+// The table and the CSV read the file once, record after record, each as the record chooser
+// lists and "Cargar" reads it.
+int WriteTable(const ReportOptions& options) {
+    TReportOutput out({});
+    TRecordTable table(out);
     table.WriteHeader();
     const int code = ReadEachRecordFromFile(options.file, 0, RecordLayout::Full,
                                             StartRun(NumberSet::All, false), table);
-    const SaveOutcome written = out.Close();
     if (code != IoCode::Ok) return Unreadable(options.file, code);
+    const SaveOutcome written = out.Close();
     if (written.Code != IoCode::Ok) return Unwritable(out.Name(), written);
     return ReportExit::Done;
 }
 
-int WriteCsv(const ReportOptions& options, const std::vector<std::string>& keys) {
+int WriteCsv(const ReportOptions& options) {
     if (IsTheResultsFile(options.output, options.file)) return RefuseResultsFile(options.output);
-    TReportOutput out;
-    if (const int opened = out.Open(options.output); opened != IoCode::Ok)
-        return Unwritable(out.Name(), SaveOutcome{opened, false});
+    TReportOutput out(options.output);
     const CsvStyle style =
         options.mode == ReportMode::CsvSpanish ? CsvStyle::Spanish : CsvStyle::Standard;
-    TRecordCsv csv(keys, style, out);
+    TRecordCsv csv(style, out);
     csv.WriteHeader();
     // Only the fields' texts are written, so their numbers need not be read.
     const int code =
         ReadEachRecordFromFile(options.file, 0, RecordLayout::Full, TTestRun{}, csv, false);
+    if (code != IoCode::Ok && !out.Failed()) return Unreadable(options.file, code);
     const SaveOutcome written = out.Close();
-    if (code != IoCode::Ok) return Unreadable(options.file, code);
     if (written.Code != IoCode::Ok) return Unwritable(out.Name(), written);
     return ReportExit::Done;
 }
@@ -190,20 +188,14 @@ int RunInforme(const std::vector<std::string>& args) {
         return ReportExit::Done;
     }
 
-    // The records as the record chooser lists them: their number and keys.
+    if (options.mode == ReportMode::Table) return WriteTable(options);
+    if (options.mode == ReportMode::Csv || options.mode == ReportMode::CsvSpanish)
+        return WriteCsv(options);
+
+    // The records as the record chooser lists them: how many there are and their keys.
     std::vector<std::string> keys;
     if (const int code = ListRecordsInFile(options.file, keys); code != IoCode::Ok)
         return Unreadable(options.file, code);
-
-    switch (options.mode) {
-        case ReportMode::Csv:
-        case ReportMode::CsvSpanish:
-            return WriteCsv(options, keys);
-        case ReportMode::Chart:
-            return WriteChart(options, keys);
-        case ReportMode::Pdf:
-            return WriteReport(options, keys);
-        default:
-            return WriteTable(options, keys);
-    }
+    return options.mode == ReportMode::Chart ? WriteChart(options, keys)
+                                             : WriteReport(options, keys);
 }

@@ -17,35 +17,51 @@ bool HasExponent(const std::string& text) {
     return false;
 }
 
-// The cell of a number in the form that the program writes, an optional "-", digits and at
-// most one decimal comma or point (which reads as the text itself with a point); false for
-// any other text, which goes the whole way of the reading rule.
-bool PlainNumberCell(std::string_view field, char decimal, std::string& cell) {
+// Appends the cell of a number in the form that the program writes, an optional "-", digits
+// and at most one decimal comma or point (which reads as the text itself with a point); false,
+// with nothing appended, for any other text, which goes the whole way of the reading rule.
+bool AppendPlainNumber(std::string_view field, char decimal, std::string& row) {
+    // First the form of the program's own records, "d,dd" with as many digits before the
+    // comma as needed, looked at without a branch per character.
+    const std::size_t n = field.size();
+    if (n >= 4 && (field[n - 3] == ',' || field[n - 3] == '.')) {
+        bool digits = field[0] == '-' ? n >= 5 : static_cast<unsigned char>(field[0] - '0') < 10;
+        for (std::size_t i = 1; i < n - 3; ++i)
+            digits &= static_cast<unsigned char>(field[i] - '0') < 10;
+        digits &= static_cast<unsigned char>(field[n - 2] - '0') < 10;
+        digits &= static_cast<unsigned char>(field[n - 1] - '0') < 10;
+        if (digits) {
+            const std::size_t start = row.size();
+            row.append(field);
+            row[start + n - 3] = decimal;
+            return true;
+        }
+    }
     std::size_t i = field.empty() || field[0] != '-' ? 0 : 1;
     std::size_t digits = 0;
-    bool separator = false;
+    std::size_t separator = field.npos;
     for (; i < field.size(); ++i) {
         const char c = field[i];
         if (c >= '0' && c <= '9') {
             ++digits;
-        } else if ((c == ',' || c == '.') && !separator) {
-            separator = true;
+        } else if ((c == ',' || c == '.') && separator == field.npos) {
+            separator = i;
         } else {
             return false;
         }
     }
     if (digits == 0) return false;
-    cell.assign(field);
-    for (char& c : cell) {
-        if (c == ',' || c == '.') c = decimal;
-    }
+    const std::size_t start = row.size();
+    row.append(field);
+    if (separator != field.npos) row[start + separator] = decimal;
     return true;
 }
 
 }  // namespace
 
 void NumberCell(std::string_view field, CsvStyle style, std::string& cell) {
-    if (PlainNumberCell(field, style == CsvStyle::Spanish ? ',' : '.', cell)) return;
+    cell.clear();
+    if (AppendPlainNumber(field, style == CsvStyle::Spanish ? ',' : '.', cell)) return;
     if (!NumberFieldText(field, cell)) {
         cell = "0";
         return;
@@ -56,15 +72,18 @@ void NumberCell(std::string_view field, CsvStyle style, std::string& cell) {
             std::to_chars(buffer, buffer + sizeof buffer, ReadNumberField(field) + 0.0);
         cell.assign(buffer, result.ptr);
     }
-    if (style == CsvStyle::Spanish) {
-        for (char& c : cell) {
-            if (c == '.') c = ',';
-        }
-    }
+    if (style == CsvStyle::Spanish) std::replace(cell.begin(), cell.end(), '.', ',');
 }
 
-TRecordCsv::TRecordCsv(const std::vector<std::string>& keys, CsvStyle style, TReportOutput& out)
-    : keys_(keys), style_(style), separator_(style == CsvStyle::Spanish ? ';' : ','), out_(out) {}
+void AppendNumberCell(std::string_view field, CsvStyle style, std::string& row,
+                      std::string& scratch) {
+    if (AppendPlainNumber(field, style == CsvStyle::Spanish ? ',' : '.', row)) return;
+    NumberCell(field, style, scratch);
+    row += scratch;
+}
+
+TRecordCsv::TRecordCsv(CsvStyle style, TReportOutput& out)
+    : style_(style), separator_(style == CsvStyle::Spanish ? ';' : ','), out_(out) {}
 
 void TRecordCsv::WriteHeader() {
     if (style_ == CsvStyle::Spanish) out_.Write("\xEF\xBB\xBF");
@@ -74,16 +93,8 @@ void TRecordCsv::WriteHeader() {
         header += static_cast<char>('0' + n / 10);
         header += static_cast<char>('0' + n % 10);
     }
-    if (separator_ != ',') {
-        for (char& c : header) {
-            if (c == ',') c = separator_;
-        }
-    }
+    std::replace(header.begin(), header.end(), ',', separator_);
     out_.Write(header + "\r\n");
-}
-
-void TRecordCsv::Field(int index, std::string_view text) {
-    if (index >= kTotalField && index < kFields) NumberCell(text, style_, numbers_[index]);
 }
 
 // A text cell: in quotes, with its quotes doubled, when it holds a separator, a quote or a
@@ -104,24 +115,24 @@ void TRecordCsv::Cell(std::string_view text) {
     row_ += '"';
 }
 
+void TRecordCsv::Number(const TRecordReader& reader, int index) {
+    row_ += separator_;
+    if (index < reader.FieldCount()) AppendNumberCell(reader.FieldText(index), style_, row_, cell_);
+}
+
 bool TRecordCsv::RecordEnd(const TRecordReader& reader) {
     const auto position = static_cast<std::size_t>(reader.Position());
-    const int fields = reader.FieldCount();
-    auto number = [&](int index) {
-        row_ += separator_;
-        if (index < fields) row_ += numbers_[static_cast<std::size_t>(index)];
-    };
     row_.clear();
     row_ += std::to_string(position + 1);
     row_ += separator_;
-    Cell(position < keys_.size() ? keys_[position] : std::string());
+    Cell(RecordListText(reader.FieldText(0)));
     row_ += separator_;
-    row_ += std::to_string(fields);
-    number(kTotalField);
-    number(kCorrectionField);
-    number(kPracticeField);
-    for (int index = kFirstTimeField; index < kCorrectionField; ++index) number(index);
+    row_ += std::to_string(reader.FieldCount());
+    Number(reader, kTotalField);
+    Number(reader, kCorrectionField);
+    Number(reader, kPracticeField);
+    for (int index = kFirstTimeField; index < kCorrectionField; ++index) Number(reader, index);
     row_ += "\r\n";
     out_.Write(row_);
-    return true;
+    return !out_.Failed();
 }

@@ -40,8 +40,7 @@ std::string Line(const std::string (&cells)[kColumnCount]) {
 
 }  // namespace
 
-TRecordTable::TRecordTable(const std::vector<std::string>& keys, TReportOutput& out)
-    : keys_(keys), out_(out) {}
+TRecordTable::TRecordTable(TReportOutput& out) : out_(out) {}
 
 void TRecordTable::WriteHeader() {
     std::string cells[kColumnCount];
@@ -58,13 +57,13 @@ bool TRecordTable::RecordEnd(const TRecordReader& reader) {
     const auto position = static_cast<std::size_t>(reader.Position());
     const int fields = reader.FieldCount();
     std::string cells[kColumnCount] = {std::to_string(position + 1),
-                                       position < keys_.size() ? keys_[position] : std::string(),
-                                       EditionName(fields), FormatMinSec(total)};
+                                       RecordListText(reader.FieldText(0)), EditionName(fields),
+                                       FormatMinSec(total)};
     if (fields != kBasicRecordFields) {
         cells[4] = FormatMinSec(total - run.Correction, true);
         cells[5] = FormatMinSec(run.Correction);
         cells[6] = FormatMinSec(run.PracticeTime);
     }
     out_.Write(Line(cells));
-    return true;
+    return !out_.Failed();
 }

@@ -6,19 +6,17 @@
 #include "report/report_output.h"
 #include "storage/results_format.h"
 
-// The records as a table: one line per record with its position (the first is 1), its key,
+// The records as a table: one line per record with its position (the first is 1), its key (its
+// text in the record chooser's list),
 // its edition by its number of fields and the times the main window's summary lines show,
 // written as there: total, corrected time, correction and preliminary task; a record of the
 // basic edition shows the total time alone, as that edition's window does.
 class TRecordTable final : public TRecordSink {
   public:
-    // keys: the list texts of the file's lines, by position.
-    TRecordTable(const std::vector<std::string>& keys, TReportOutput& out);
+    explicit TRecordTable(TReportOutput& out);
     void WriteHeader();
-    void Field(int, std::string_view) override {}
     bool RecordEnd(const TRecordReader& reader) override;
 
   private:
-    const std::vector<std::string>& keys_;
     TReportOutput& out_;
 };

@@ -6,11 +6,9 @@
 
 namespace {
 
-constexpr int kStandardOutput = 1;
-
 int WriteStandardOutput(std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(kStandardOutput, bytes.data(), bytes.size());
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return IoCode::WriteError;
         bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -20,23 +18,25 @@ int WriteStandardOutput(std::string_view bytes) {
 
 }  // namespace
 
-int TReportOutput::Open(const std::string& path) {
-    toFile_ = !path.empty();
-    name_ = toFile_ ? path : "salida estándar";
-    return toFile_ ? file_.Create(path) : IoCode::Ok;
-}
+TReportOutput::TReportOutput(const std::string& path)
+    : path_(path), name_(path.empty() ? "salida estándar" : path) {}
 
 void TReportOutput::Flush() {
+    if (!started_) {
+        started_ = true;
+        code_ = path_.empty() ? IoCode::Ok : file_.Create(path_);
+        opened_ = code_ == IoCode::Ok;
+    }
     if (code_ == IoCode::Ok && !pending_.empty())
-        code_ = toFile_ ? file_.Write(pending_) : WriteStandardOutput(pending_);
+        code_ = path_.empty() ? WriteStandardOutput(pending_) : file_.Write(pending_);
     pending_.clear();
 }
 
 SaveOutcome TReportOutput::Close() {
     Flush();
-    if (toFile_) {
+    if (opened_ && !path_.empty()) {
         const int closed = file_.Close();
         if (code_ == IoCode::Ok) code_ = closed;
     }
-    return SaveOutcome{code_, true};
+    return SaveOutcome{code_, opened_};
 }

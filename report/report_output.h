@@ -6,19 +6,21 @@
 #include "platform/text_file.h"
 #include "storage/results_format.h"
 
-// Where the table and the CSV go: the standard output, or a file that is created or emptied.
-// Bytes are held back in pieces and written through the results files' handle (or to the
-// standard output); the first failure stops the writing and is kept for the end.
+// Where the table and the CSV go: the standard output, or a file that is created or emptied
+// when the first bytes are written, so that a results file that cannot be read leaves no
+// output behind. Bytes are held back in pieces and written through the results files' handle
+// (or to the standard output); the first failure stops the writing and is kept for the end.
 class TReportOutput {
   public:
-    // An empty path is the standard output. Returns the I/O result code of the open.
-    int Open(const std::string& path);
+    // An empty path is the standard output.
+    explicit TReportOutput(const std::string& path);
     void Write(std::string_view bytes) {
         pending_.append(bytes);
         if (pending_.size() >= kPiece) Flush();
     }
-    // Writes what is held back and closes a file. Code 0, or the failure with Opened true
-    // (SaveOutcomeText gives its message).
+    bool Failed() const { return code_ != IoCode::Ok; }
+    // Writes what is held back and closes a file. Code 0, or the failure: with Opened false
+    // the file could not be created (SaveOutcomeText gives the message).
     SaveOutcome Close();
     // How the messages name the output.
     const std::string& Name() const { return name_; }
@@ -28,8 +30,10 @@ class TReportOutput {
     void Flush();
 
     TTextFile file_;
-    bool toFile_ = false;
+    std::string path_;
     std::string name_;
     std::string pending_;
+    bool started_ = false;
+    bool opened_ = false;
     int code_ = IoCode::Ok;
 };

@@ -27,7 +27,6 @@ class TReportPages final : public TRecordSink {
     TReportPages(TPictureDC& dc, const ReportHeading& heading, const std::vector<std::string>& keys,
                  const std::vector<bool>& chosen,
                  std::function<void(int done, int total)> progress);
-    void Field(int, std::string_view) override {}
     bool RecordEnd(const TRecordReader& reader) override;
     int Pages() const { return pages_; }
 

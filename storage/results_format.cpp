@@ -1,7 +1,9 @@
 #include "storage/results_format.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -50,6 +52,27 @@ bool IsDecimalNumber(std::string_view text) {
 }
 
 void AppendTime(std::string& out, double seconds) { out += FormatTime(seconds); }
+
+// Where the field that starts at pos ends: the first TAB or CR from pos on, or size. Eight
+// bytes are looked at together, as fields are short and a file has millions of them.
+std::size_t FieldEnd(const char* data, std::size_t pos, std::size_t size) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        constexpr std::uint64_t kHighs = 0x8080808080808080u;
+        for (; pos + 8 <= size; pos += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + pos, 8);
+            const std::uint64_t tabs = word ^ (kOnes * kTab);
+            const std::uint64_t crs = word ^ (kOnes * kCr);
+            // The lowest byte that is 0 in either sets the high bit of its own byte first.
+            const std::uint64_t found =
+                ((tabs - kOnes) & ~tabs & kHighs) | ((crs - kOnes) & ~crs & kHighs);
+            if (found != 0) return pos + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+        }
+    }
+    while (pos < size && data[pos] != kTab && data[pos] != kCr) ++pos;
+    return pos;
+}
 
 }  // namespace
 
@@ -119,6 +142,19 @@ std::string FormatRecord(std::string_view keyUtf8, const TTestRun& run, RecordLa
     return line;
 }
 
+std::string RecordListText(std::string_view line) {
+    const std::size_t length = std::min(line.size(), kKeyLength);
+    std::size_t kept = 0;
+    bool ascii = true;
+    for (; kept < length; ++kept) {
+        auto c = static_cast<unsigned char>(line[kept]);
+        if (c < 32) break;
+        ascii = ascii && c < 128;
+    }
+    const std::string_view text = line.substr(0, kept);
+    return ascii ? std::string(text) : Windows1252ToUtf8(text);
+}
+
 bool TRecordLister::Feed(std::string_view piece) {
     if (ended_) return false;
     const char* data = piece.data();
@@ -143,20 +179,7 @@ bool TRecordLister::Feed(std::string_view piece) {
             cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - data) : end;
         if (cr && line_.empty() && !full_) {
             // The whole line lies in this piece: its text is made straight from it.
-            std::size_t length = std::min(lineEnd - pos, kKeyLength);
-            std::size_t kept = 0;
-            bool ascii = true;
-            for (; kept < length; ++kept) {
-                auto c = static_cast<unsigned char>(data[pos + kept]);
-                if (c < 32) break;
-                ascii = ascii && c < 128;
-            }
-            std::string_view text(data + pos, kept);
-            if (ascii) {
-                texts_.emplace_back(text);
-            } else {
-                texts_.push_back(Windows1252ToUtf8(text));
-            }
+            texts_.push_back(RecordListText(std::string_view(data + pos, lineEnd - pos)));
             inLine_ = false;
         } else {
             Take(piece.substr(pos, lineEnd - pos));
@@ -250,8 +273,7 @@ bool TRecordReader::Feed(std::string_view piece) {
             continue;
         }
         // Fields: up to a TAB or the CR that ends the record.
-        std::size_t stop = pos;
-        while (stop < size && data[stop] != kTab && data[stop] != kCr) ++stop;
+        const std::size_t stop = FieldEnd(data, pos, size);
         if (textEnd >= pos && textEnd < stop) markInLine_ = true;
         const bool kept = sink_ != nullptr || (field_ >= kFirstTimeField && field_ <= lastField_);
         if (stop == size) {
@@ -267,16 +289,33 @@ bool TRecordReader::Feed(std::string_view piece) {
         } else {
             if (text_.size() < kFieldLength)
                 text_.append(data + pos, std::min(stop - pos, kFieldLength - text_.size()));
-            EndField(text_);
+            EndField(CollectedText());
         }
         if (data[stop] == kCr) EndRecord();
         pos = stop + 1;
     }
+    // The fields of a record that goes on in the next piece are kept, as this piece goes.
+    if (sink_ && phase_ == Phase::Fields) KeepFieldTexts();
     return phase_ != Phase::Done;
 }
 
+void TRecordReader::KeepFieldTexts() {
+    for (std::size_t i = keptTexts_; i < texts_.size(); ++i) {
+        kept_.emplace_back(texts_[i]);
+        texts_[i] = kept_.back();
+    }
+    keptTexts_ = texts_.size();
+}
+
+std::string_view TRecordReader::CollectedText() {
+    if (!sink_) return text_;
+    // The sink reads it at the record's end, after text_ has gone on to other fields.
+    kept_.push_back(text_);
+    return kept_.back();
+}
+
 void TRecordReader::EndField(std::string_view text) {
-    if (sink_) sink_->Field(field_, text);
+    if (sink_) texts_.push_back(text);
     if (numbers_ && field_ >= kFirstTimeField && field_ <= lastField_) {
         double value = ReadNumberField(text);
         if (field_ < kCorrectionField) {
@@ -293,6 +332,9 @@ void TRecordReader::EndField(std::string_view text) {
 
 void TRecordReader::EndRecord() {
     const bool more = sink_ != nullptr && sink_->RecordEnd(*this) && !markInLine_;
+    texts_.clear();
+    kept_.clear();
+    keptTexts_ = 0;
     if (!more) {
         phase_ = Phase::Done;
         return;
@@ -319,7 +361,7 @@ void TRecordReader::Finish(TTestRun& run) {
     if (k_ < 0) return;
     if (phase_ == Phase::Fields) {
         // The last line ends at the end of the bytes.
-        EndField(text_);
+        EndField(CollectedText());
         if (sink_) sink_->RecordEnd(*this);
     }
     phase_ = Phase::Done;

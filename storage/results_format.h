@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,11 @@ std::vector<std::string> ListRecordTexts(std::string_view fileBytes);
 // negative k changes nothing at all.
 void ReadRecord(std::string_view fileBytes, int k, TTestRun& run, RecordLayout layout);
 
+// The list text of a line from its first characters (at least 19 of them, or all the line):
+// the first 19, cut at the first character below 32, as UTF-8. For a record it is the key, and
+// the text of its first field gives it as well as its whole line.
+std::string RecordListText(std::string_view line);
+
 // ListRecordTexts on bytes that come in pieces: Feed them in file order, then Finish.
 class TRecordLister {
   public:
@@ -88,10 +94,7 @@ class TRecordReader;
 class TRecordSink {
   public:
     virtual ~TRecordSink() = default;
-    // Field index of the current record, with the text it holds in the file (Windows-1252, at
-    // most its first 254 characters). The view lasts until the call returns.
-    virtual void Field(int index, std::string_view text) = 0;
-    // The current record has been read: reader.Position(), reader.FieldCount() and
+    // A record has been read: reader.Position(), reader.FieldCount(), reader.FieldText() and
     // reader.Values() tell it. Answers whether the record after it is to be read as well.
     virtual bool RecordEnd(const TRecordReader& reader) = 0;
 };
@@ -105,10 +108,12 @@ class TRecordReader {
     // pass: each record as ReadRecord reads it by its position, every one starting from the
     // values that run holds now. A record whose line holds a byte 26 is the last one, as the
     // text ends there for skipping lines. With numbers false the fields are not converted, so
-    // Values keeps run's values. sink hears each field and the end of each record, also of a
-    // last record without a line end (at Finish).
+    // Values keeps run's values. sink hears of each record as it ends, also of a last record
+    // without a line end (at Finish).
     TRecordReader(int k, RecordLayout layout, const TTestRun& run, TRecordSink& sink,
                   bool numbers = true);
+    TRecordReader(const TRecordReader&) = delete;
+    TRecordReader& operator=(const TRecordReader&) = delete;
     // Takes the next piece; false once the record has been read and no more bytes are needed.
     bool Feed(std::string_view piece);
     // Stores the values read in run (HitTimes, Correction, PracticeTime, nothing else).
@@ -118,6 +123,13 @@ class TRecordReader {
     int Position() const { return k_; }
     // How many fields of the current record have been read so far.
     int FieldCount() const { return field_; }
+    // With a sink, during its RecordEnd: the text of field index as the file holds it
+    // (Windows-1252, at most its first 254 characters); empty for a field the record lacks.
+    std::string_view FieldText(int index) const {
+        return index >= 0 && static_cast<std::size_t>(index) < texts_.size()
+                   ? texts_[static_cast<std::size_t>(index)]
+                   : std::string_view();
+    }
     // Sets HitTimes, Correction and PracticeTime of run (nothing else) to what the current
     // record has read so far, the start values where no field has reached.
     void Values(TTestRun& run) const;
@@ -127,7 +139,15 @@ class TRecordReader {
     void EndField(std::string_view text);
     void EndRecord();
 
+    void KeepFieldTexts();
+    std::string_view CollectedText();
+
     TRecordSink* sink_ = nullptr;
+    // With a sink: the texts of the current record's fields, in the piece being fed or, for a
+    // record that began in an earlier piece, in kept_.
+    std::vector<std::string_view> texts_;
+    std::deque<std::string> kept_;
+    std::size_t keptTexts_ = 0;  // how many of texts_ lie in kept_ already
     bool numbers_ = true;
     bool markInLine_ = false;  // a byte 26 lies in the current record's line
     int k_;
