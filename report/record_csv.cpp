@@ -9,6 +9,8 @@ constexpr int kTotalField = 1;
 constexpr int kFirstTimeField = 2;
 constexpr int kCorrectionField = 102;
 constexpr int kPracticeField = 103;
+// The longest text of a value read from a number with an exponent ("-1.2345678901234567e-308").
+constexpr std::size_t kLongestValue = 32;
 
 bool HasExponent(const std::string& text) {
     for (char c : text) {
@@ -17,51 +19,34 @@ bool HasExponent(const std::string& text) {
     return false;
 }
 
-// Appends the cell of a number in the form that the program writes, an optional "-", digits
-// and at most one decimal comma or point (which reads as the text itself with a point); false,
-// with nothing appended, for any other text, which goes the whole way of the reading rule.
-bool AppendPlainNumber(std::string_view field, char decimal, std::string& row) {
-    // First the form of the program's own records, "d,dd" with as many digits before the
-    // comma as needed, looked at without a branch per character.
-    const std::size_t n = field.size();
-    if (n >= 4 && (field[n - 3] == ',' || field[n - 3] == '.')) {
-        bool digits = field[0] == '-' ? n >= 5 : static_cast<unsigned char>(field[0] - '0') < 10;
-        for (std::size_t i = 1; i < n - 3; ++i)
-            digits &= static_cast<unsigned char>(field[i] - '0') < 10;
-        digits &= static_cast<unsigned char>(field[n - 2] - '0') < 10;
-        digits &= static_cast<unsigned char>(field[n - 1] - '0') < 10;
-        if (digits) {
-            const std::size_t start = row.size();
-            row.append(field);
-            row[start + n - 3] = decimal;
-            return true;
-        }
-    }
-    std::size_t i = field.empty() || field[0] != '-' ? 0 : 1;
-    std::size_t digits = 0;
-    std::size_t separator = field.npos;
+// Writes at out the cell of a number in the form that the program writes, an optional "-",
+// digits and at most one decimal comma or point (which reads as the text itself with a
+// point), and gives the end; nullptr for any other text, which goes the whole way of the
+// reading rule. Millions of cells pass here, so there is no branch per character.
+char* WritePlainNumber(std::string_view field, char decimal, char* out) {
+    std::size_t i = 0;
+    if (!field.empty() && field[0] == '-') *out++ = field[i++];
+    unsigned digits = 0, separators = 0, others = 0;
     for (; i < field.size(); ++i) {
         const char c = field[i];
-        if (c >= '0' && c <= '9') {
-            ++digits;
-        } else if ((c == ',' || c == '.') && separator == field.npos) {
-            separator = i;
-        } else {
-            return false;
-        }
+        const bool digit = static_cast<unsigned char>(c - '0') < 10;
+        const bool separator = (c == ',') | (c == '.');
+        digits += digit;
+        separators += separator;
+        others += !(digit | separator);
+        *out++ = separator ? decimal : c;
     }
-    if (digits == 0) return false;
-    const std::size_t start = row.size();
-    row.append(field);
-    if (separator != field.npos) row[start + separator] = decimal;
-    return true;
+    return digits > 0 && separators <= 1 && others == 0 ? out : nullptr;
 }
 
 }  // namespace
 
 void NumberCell(std::string_view field, CsvStyle style, std::string& cell) {
-    cell.clear();
-    if (AppendPlainNumber(field, style == CsvStyle::Spanish ? ',' : '.', cell)) return;
+    cell.resize(field.size() + 1);
+    if (char* end = WritePlainNumber(field, style == CsvStyle::Spanish ? ',' : '.', cell.data())) {
+        cell.resize(static_cast<std::size_t>(end - cell.data()));
+        return;
+    }
     if (!NumberFieldText(field, cell)) {
         cell = "0";
         return;
@@ -75,15 +60,11 @@ void NumberCell(std::string_view field, CsvStyle style, std::string& cell) {
     if (style == CsvStyle::Spanish) std::replace(cell.begin(), cell.end(), '.', ',');
 }
 
-void AppendNumberCell(std::string_view field, CsvStyle style, std::string& row,
-                      std::string& scratch) {
-    if (AppendPlainNumber(field, style == CsvStyle::Spanish ? ',' : '.', row)) return;
-    NumberCell(field, style, scratch);
-    row += scratch;
-}
-
 TRecordCsv::TRecordCsv(CsvStyle style, TReportOutput& out)
-    : style_(style), separator_(style == CsvStyle::Spanish ? ';' : ','), out_(out) {}
+    : style_(style),
+      decimal_(style == CsvStyle::Spanish ? ',' : '.'),
+      separator_(style == CsvStyle::Spanish ? ';' : ','),
+      out_(out) {}
 
 void TRecordCsv::WriteHeader() {
     if (style_ == CsvStyle::Spanish) out_.Write("\xEF\xBB\xBF");
@@ -115,9 +96,16 @@ void TRecordCsv::Cell(std::string_view text) {
     row_ += '"';
 }
 
-void TRecordCsv::Number(const TRecordReader& reader, int index) {
-    row_ += separator_;
-    if (index < reader.FieldCount()) AppendNumberCell(reader.FieldText(index), style_, row_, cell_);
+void TRecordCsv::Number(const TRecordReader& reader, int index, char*& out) {
+    *out++ = separator_;
+    if (index >= reader.FieldCount()) return;  // a field the record lacks: an empty cell
+    const std::string_view field = reader.FieldText(index);
+    if (char* end = WritePlainNumber(field, decimal_, out)) {
+        out = end;
+        return;
+    }
+    NumberCell(field, style_, cell_);
+    out = std::copy(cell_.begin(), cell_.end(), out);
 }
 
 bool TRecordCsv::RecordEnd(const TRecordReader& reader) {
@@ -128,11 +116,21 @@ bool TRecordCsv::RecordEnd(const TRecordReader& reader) {
     Cell(RecordListText(reader.FieldText(0)));
     row_ += separator_;
     row_ += std::to_string(reader.FieldCount());
-    Number(reader, kTotalField);
-    Number(reader, kCorrectionField);
-    Number(reader, kPracticeField);
-    for (int index = kFirstTimeField; index < kCorrectionField; ++index) Number(reader, index);
-    row_ += "\r\n";
+    // The numbers' cells are written in place: each takes at most its field's length, or the
+    // few characters of a value read from an exponent.
+    std::size_t room = 0;
+    for (int index = kTotalField; index <= kPracticeField; ++index)
+        room += 1 + std::max<std::size_t>(reader.FieldText(index).size(), kLongestValue);
+    const std::size_t start = row_.size();
+    row_.resize(start + room + 2);
+    char* out = row_.data() + start;
+    Number(reader, kTotalField, out);
+    Number(reader, kCorrectionField, out);
+    Number(reader, kPracticeField, out);
+    for (int index = kFirstTimeField; index < kCorrectionField; ++index) Number(reader, index, out);
+    *out++ = '\r';
+    *out++ = '\n';
+    row_.resize(static_cast<std::size_t>(out - row_.data()));
     out_.Write(row_);
     return !out_.Failed();
 }

@@ -22,9 +22,10 @@ class TRecordCsv final : public TRecordSink {
 
   private:
     void Cell(std::string_view text);
-    void Number(const TRecordReader& reader, int index);
+    void Number(const TRecordReader& reader, int index, char*& out);
 
     CsvStyle style_;
+    char decimal_;
     char separator_;
     TReportOutput& out_;
     std::string row_;
@@ -35,7 +36,4 @@ class TRecordCsv final : public TRecordSink {
 // without leading spaces), so that it keeps the decimals of the file; with an exponent, the
 // value read, in the shortest text that gives it back; "0" for a field that reads as 0 for not
 // being a number. In the Spanish style the point is a comma.
-// AppendNumberCell adds it to the end of row.
 void NumberCell(std::string_view field, CsvStyle style, std::string& cell);
-void AppendNumberCell(std::string_view field, CsvStyle style, std::string& row,
-                      std::string& scratch);
