@@ -1,7 +1,9 @@
 #include "storage/results_format.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -51,6 +53,27 @@ bool IsDecimalNumber(std::string_view text) {
 
 void AppendTime(std::string& out, double seconds) { out += FormatTime(seconds); }
 
+// Where the field that starts at pos ends: the first TAB or CR from pos on, or size. Eight
+// bytes are looked at together, as fields are short and a file has millions of them.
+std::size_t FieldEnd(const char* data, std::size_t pos, std::size_t size) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        constexpr std::uint64_t kHighs = 0x8080808080808080u;
+        for (; pos + 8 <= size; pos += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + pos, 8);
+            const std::uint64_t tabs = word ^ (kOnes * kTab);
+            const std::uint64_t crs = word ^ (kOnes * kCr);
+            // The lowest byte that is 0 in either sets the high bit of its own byte first.
+            const std::uint64_t found =
+                ((tabs - kOnes) & ~tabs & kHighs) | ((crs - kOnes) & ~crs & kHighs);
+            if (found != 0) return pos + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+        }
+    }
+    while (pos < size && data[pos] != kTab && data[pos] != kCr) ++pos;
+    return pos;
+}
+
 }  // namespace
 
 void PointToComma(std::string& text) {
@@ -69,13 +92,18 @@ std::string FormatTime(double seconds) {
     return text;
 }
 
-double ReadNumberField(std::string_view field) {
-    std::string text(field);
+bool NumberFieldText(std::string_view field, std::string& text) {
+    while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
+    text.assign(field);
     std::string::size_type comma = text.find(',');
     if (comma != std::string::npos) text[comma] = '.';
+    return IsDecimalNumber(text);
+}
+
+double ReadNumberField(std::string_view field) {
+    std::string text;
+    if (!NumberFieldText(field, text)) return 0;
     std::string_view rest(text);
-    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    if (!IsDecimalNumber(rest)) return 0;
     if (rest.front() == '+') rest.remove_prefix(1);
     double value = 0;
     auto [end, ec] =
@@ -114,6 +142,19 @@ std::string FormatRecord(std::string_view keyUtf8, const TTestRun& run, RecordLa
     return line;
 }
 
+std::string RecordListText(std::string_view line) {
+    const std::size_t length = std::min(line.size(), kKeyLength);
+    std::size_t kept = 0;
+    bool ascii = true;
+    for (; kept < length; ++kept) {
+        auto c = static_cast<unsigned char>(line[kept]);
+        if (c < 32) break;
+        ascii = ascii && c < 128;
+    }
+    const std::string_view text = line.substr(0, kept);
+    return ascii ? std::string(text) : Windows1252ToUtf8(text);
+}
+
 bool TRecordLister::Feed(std::string_view piece) {
     if (ended_) return false;
     const char* data = piece.data();
@@ -138,20 +179,7 @@ bool TRecordLister::Feed(std::string_view piece) {
             cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - data) : end;
         if (cr && line_.empty() && !full_) {
             // The whole line lies in this piece: its text is made straight from it.
-            std::size_t length = std::min(lineEnd - pos, kKeyLength);
-            std::size_t kept = 0;
-            bool ascii = true;
-            for (; kept < length; ++kept) {
-                auto c = static_cast<unsigned char>(data[pos + kept]);
-                if (c < 32) break;
-                ascii = ascii && c < 128;
-            }
-            std::string_view text(data + pos, kept);
-            if (ascii) {
-                texts_.emplace_back(text);
-            } else {
-                texts_.push_back(Windows1252ToUtf8(text));
-            }
+            texts_.push_back(RecordListText(std::string_view(data + pos, lineEnd - pos)));
             inLine_ = false;
         } else {
             Take(piece.substr(pos, lineEnd - pos));
@@ -193,15 +221,26 @@ TRecordReader::TRecordReader(int k, RecordLayout layout, const TTestRun& run)
       correction_(layout == RecordLayout::Full ? 0 : run.Correction),
       practice_(layout == RecordLayout::Full ? 0 : run.PracticeTime) {
     std::copy(run.HitTimes.begin(), run.HitTimes.end(), times_);
+    std::copy(times_, times_ + 100, startTimes_);
+    startCorrection_ = correction_;
+    startPractice_ = practice_;
     if (k < 0) phase_ = Phase::Done;
+}
+
+TRecordReader::TRecordReader(int k, RecordLayout layout, const TTestRun& run, TRecordSink& sink,
+                             bool numbers)
+    : TRecordReader(k, layout, run) {
+    sink_ = &sink;
+    numbers_ = numbers;
 }
 
 bool TRecordReader::Feed(std::string_view piece) {
     const char* data = piece.data();
     const std::size_t size = piece.size();
-    // While lines are skipped, the text ends at a byte 26.
+    // While lines are skipped, the text ends at a byte 26. A reader that goes on from record to
+    // record also looks for one within each record's line, after which no record follows.
     std::size_t textEnd = size;
-    if (phase_ == Phase::Skip && size > 0) {
+    if ((phase_ == Phase::Skip || sink_) && size > 0) {
         if (const void* mark = std::memchr(data, kEndMark, size))
             textEnd = static_cast<std::size_t>(static_cast<const char*>(mark) - data);
     }
@@ -234,21 +273,51 @@ bool TRecordReader::Feed(std::string_view piece) {
             continue;
         }
         // Fields: up to a TAB or the CR that ends the record.
-        std::size_t stop = pos;
-        while (stop < size && data[stop] != kTab && data[stop] != kCr) ++stop;
-        if (field_ >= kFirstTimeField && field_ <= lastField_ && text_.size() < kFieldLength)
-            text_.append(data + pos, std::min(stop - pos, kFieldLength - text_.size()));
-        if (stop == size) break;
-        EndField();
-        if (data[stop] == kCr) phase_ = Phase::Done;
+        const std::size_t stop = FieldEnd(data, pos, size);
+        if (textEnd >= pos && textEnd < stop) markInLine_ = true;
+        const bool kept = sink_ != nullptr || (field_ >= kFirstTimeField && field_ <= lastField_);
+        if (stop == size) {
+            if (kept && text_.size() < kFieldLength)
+                text_.append(data + pos, std::min(stop - pos, kFieldLength - text_.size()));
+            break;
+        }
+        if (!kept) {
+            EndField({});
+        } else if (text_.empty()) {
+            // The whole field lies in this piece: it is read straight from it.
+            EndField(std::string_view(data + pos, std::min(stop - pos, kFieldLength)));
+        } else {
+            if (text_.size() < kFieldLength)
+                text_.append(data + pos, std::min(stop - pos, kFieldLength - text_.size()));
+            EndField(CollectedText());
+        }
+        if (data[stop] == kCr) EndRecord();
         pos = stop + 1;
     }
+    // The fields of a record that goes on in the next piece are kept, as this piece goes.
+    if (sink_ && phase_ == Phase::Fields) KeepFieldTexts();
     return phase_ != Phase::Done;
 }
 
-void TRecordReader::EndField() {
-    if (field_ >= kFirstTimeField && field_ <= lastField_) {
-        double value = ReadNumberField(text_);
+void TRecordReader::KeepFieldTexts() {
+    for (std::size_t i = keptTexts_; i < texts_.size(); ++i) {
+        kept_.emplace_back(texts_[i]);
+        texts_[i] = kept_.back();
+    }
+    keptTexts_ = texts_.size();
+}
+
+std::string_view TRecordReader::CollectedText() {
+    if (!sink_) return text_;
+    // The sink reads it at the record's end, after text_ has gone on to other fields.
+    kept_.push_back(text_);
+    return kept_.back();
+}
+
+void TRecordReader::EndField(std::string_view text) {
+    if (sink_) texts_.push_back(text);
+    if (numbers_ && field_ >= kFirstTimeField && field_ <= lastField_) {
+        double value = ReadNumberField(text);
         if (field_ < kCorrectionField) {
             times_[field_ - kFirstTimeField] = value;
         } else if (field_ == kCorrectionField) {
@@ -261,13 +330,42 @@ void TRecordReader::EndField() {
     ++field_;
 }
 
-void TRecordReader::Finish(TTestRun& run) {
-    if (k_ < 0) return;
-    if (phase_ == Phase::Fields) EndField();  // the last line ends at the end of the bytes
-    phase_ = Phase::Done;
+void TRecordReader::EndRecord() {
+    const bool more = sink_ != nullptr && sink_->RecordEnd(*this) && !markInLine_;
+    texts_.clear();
+    kept_.clear();
+    keptTexts_ = 0;
+    if (!more) {
+        phase_ = Phase::Done;
+        return;
+    }
+    // The next line is the next record, read as if alone from the same start values.
+    ++k_;
+    phase_ = Phase::Skip;
+    afterCr_ = true;
+    field_ = 0;
+    if (numbers_) {
+        std::copy(startTimes_, startTimes_ + 100, times_);
+        correction_ = startCorrection_;
+        practice_ = startPractice_;
+    }
+}
+
+void TRecordReader::Values(TTestRun& run) const {
     std::copy(times_, times_ + 100, run.HitTimes.begin());
     run.Correction = correction_;
     run.PracticeTime = practice_;
+}
+
+void TRecordReader::Finish(TTestRun& run) {
+    if (k_ < 0) return;
+    if (phase_ == Phase::Fields) {
+        // The last line ends at the end of the bytes.
+        EndField(CollectedText());
+        if (sink_) sink_->RecordEnd(*this);
+    }
+    phase_ = Phase::Done;
+    Values(run);
 }
 
 std::vector<std::string> ListRecordTexts(std::string_view fileBytes) {
@@ -319,6 +417,17 @@ int ReadRecordFromFile(const std::string& path, int k, TTestRun& run, RecordLayo
     TRecordReader reader(k, layout, run);
     int code = ReadInPieces(path, [&](std::string_view piece) { return reader.Feed(piece); });
     if (code == IoCode::Ok) reader.Finish(run);
+    return code;
+}
+
+int ReadEachRecordFromFile(const std::string& path, int k, RecordLayout layout,
+                           const TTestRun& start, TRecordSink& sink, bool numbers) {
+    TRecordReader reader(k, layout, start, sink, numbers);
+    int code = ReadInPieces(path, [&](std::string_view piece) { return reader.Feed(piece); });
+    if (code == IoCode::Ok) {
+        TTestRun last;
+        reader.Finish(last);
+    }
     return code;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,11 @@ std::string FormatTime(double seconds);
 // empty field or a number too large for a double reads as 0. It does not depend on the locale.
 double ReadNumberField(std::string_view field);
 
+// The text that a field's number is read from: the field with its first "," as "." and without
+// its leading spaces, in text. False, with text undefined, when that is not a number in full
+// (the field then reads as 0).
+bool NumberFieldText(std::string_view field, std::string& text);
+
 // The bytes of one record line with its CR LF. The key (UTF-8) is converted to Windows-1252 and
 // cut to its first kKeyLength characters; a TAB, CR, LF or byte 26 in it becomes a space. The
 // total time is the sum of the 100 HitTimes added in index order.
@@ -56,6 +62,11 @@ std::vector<std::string> ListRecordTexts(std::string_view fileBytes);
 // values. If the text holds no line k, no field is read. Nothing else in run changes; a
 // negative k changes nothing at all.
 void ReadRecord(std::string_view fileBytes, int k, TTestRun& run, RecordLayout layout);
+
+// The list text of a line from its first characters (at least 19 of them, or all the line):
+// the first 19, cut at the first character below 32, as UTF-8. For a record it is the key, and
+// the text of its first field gives it as well as its whole line.
+std::string RecordListText(std::string_view line);
 
 // ListRecordTexts on bytes that come in pieces: Feed them in file order, then Finish.
 class TRecordLister {
@@ -77,20 +88,68 @@ class TRecordLister {
     bool ended_ = false;
 };
 
+class TRecordReader;
+
+// What a reader that goes on from record to record tells of each record it reads.
+class TRecordSink {
+  public:
+    virtual ~TRecordSink() = default;
+    // A record has been read: reader.Position(), reader.FieldCount(), reader.FieldText() and
+    // reader.Values() tell it. Answers whether the record after it is to be read as well.
+    virtual bool RecordEnd(const TRecordReader& reader) = 0;
+};
+
 // ReadRecord on bytes that come in pieces: Feed them in file order, then Finish.
 class TRecordReader {
   public:
     // Reads record k in the given layout, starting from the values that run holds now.
     TRecordReader(int k, RecordLayout layout, const TTestRun& run);
+    // Reads record k and then, for as long as sink answers so, every record after it, in one
+    // pass: each record as ReadRecord reads it by its position, every one starting from the
+    // values that run holds now. A record whose line holds a byte 26 is the last one, as the
+    // text ends there for skipping lines. With numbers false the fields are not converted, so
+    // Values keeps run's values. sink hears of each record as it ends, also of a last record
+    // without a line end (at Finish).
+    TRecordReader(int k, RecordLayout layout, const TTestRun& run, TRecordSink& sink,
+                  bool numbers = true);
+    TRecordReader(const TRecordReader&) = delete;
+    TRecordReader& operator=(const TRecordReader&) = delete;
     // Takes the next piece; false once the record has been read and no more bytes are needed.
     bool Feed(std::string_view piece);
     // Stores the values read in run (HitTimes, Correction, PracticeTime, nothing else).
     void Finish(TTestRun& run);
 
+    // The position of the record being read (the first line is 0).
+    int Position() const { return k_; }
+    // How many fields of the current record have been read so far.
+    int FieldCount() const { return field_; }
+    // With a sink, during its RecordEnd: the text of field index as the file holds it
+    // (Windows-1252, at most its first 254 characters); empty for a field the record lacks.
+    std::string_view FieldText(int index) const {
+        return index >= 0 && static_cast<std::size_t>(index) < texts_.size()
+                   ? texts_[static_cast<std::size_t>(index)]
+                   : std::string_view();
+    }
+    // Sets HitTimes, Correction and PracticeTime of run (nothing else) to what the current
+    // record has read so far, the start values where no field has reached.
+    void Values(TTestRun& run) const;
+
   private:
     enum class Phase { Skip, Fields, Done };
-    void EndField();
+    void EndField(std::string_view text);
+    void EndRecord();
 
+    void KeepFieldTexts();
+    std::string_view CollectedText();
+
+    TRecordSink* sink_ = nullptr;
+    // With a sink: the texts of the current record's fields, in the piece being fed or, for a
+    // record that began in an earlier piece, in kept_.
+    std::vector<std::string_view> texts_;
+    std::deque<std::string> kept_;
+    std::size_t keptTexts_ = 0;  // how many of texts_ lie in kept_ already
+    bool numbers_ = true;
+    bool markInLine_ = false;  // a byte 26 lies in the current record's line
     int k_;
     int linesLeft_;
     int lastField_;
@@ -101,6 +160,10 @@ class TRecordReader {
     double times_[100];
     double correction_;
     double practice_;
+    // What each record starts from when the reader goes on from record to record.
+    double startTimes_[100];
+    double startCorrection_ = 0;
+    double startPractice_ = 0;
 };
 
 // Opens file for saving a record: overwrite creates the file or empties it; otherwise an
@@ -115,6 +178,11 @@ int ListRecordsInFile(const std::string& path, std::vector<std::string>& texts);
 // Reads record k of a results file into run (ReadRecord). Returns the I/O result code; on
 // failure run is unchanged.
 int ReadRecordFromFile(const std::string& path, int k, TTestRun& run, RecordLayout layout);
+
+// Reads record k of a results file and every record after it in one pass, each from the values
+// of start, telling sink of each (TRecordReader with a sink). Returns the I/O result code.
+int ReadEachRecordFromFile(const std::string& path, int k, RecordLayout layout,
+                           const TTestRun& start, TRecordSink& sink, bool numbers = true);
 
 // The result of a save. Code 0: the record is in the file. Otherwise, with Opened false the
 // open failed (nothing was written, no file was created by an append; the message is

@@ -1,0 +1,248 @@
+#include "platform/picture_dc.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QIODevice>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "platform/dialog_window.h"
+#include "platform/painter_dc.h"
+#include "platform/text_file.h"
+
+namespace {
+
+constexpr int kDotsPerInch = 96;
+
+bool EndsWith(const std::string& text, const char* ending) {
+    const std::string tail(ending);
+    if (text.size() < tail.size()) return false;
+    return std::equal(tail.begin(), tail.end(), text.end() - static_cast<long>(tail.size()),
+                      [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) ==
+                                 std::tolower(static_cast<unsigned char>(b));
+                      });
+}
+
+// The picture's bytes on their way to the file, in pieces of a useful size. The first failed
+// write of the file is kept and ends the writing.
+class FileDevice final : public QIODevice {
+  public:
+    explicit FileDevice(TTextFile& file) : file_(file) {}
+    int Code() const { return code_; }
+    // Writes what is still held back; returns the I/O result code of the whole writing.
+    int Flush() {
+        if (code_ == IoCode::Ok && !pending_.empty()) code_ = file_.Write(pending_);
+        pending_.clear();
+        return code_;
+    }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (code_ != IoCode::Ok) return -1;
+        pending_.append(data, static_cast<std::size_t>(size));
+        if (pending_.size() >= kPiece && Flush() != IoCode::Ok) return -1;
+        return size;
+    }
+
+  private:
+    static constexpr std::size_t kPiece = 256 * 1024;
+    TTextFile& file_;
+    std::string pending_;
+    int code_ = IoCode::Ok;
+};
+
+// The program name and platform for an application made only for drawing: the offscreen
+// platform, so that no display is needed and pictures do not depend on one.
+int graphicsArgc = 3;
+char graphicsName[] = "vadov";
+char graphicsPlatformOption[] = "-platform";
+char graphicsPlatform[] = "offscreen";
+char* graphicsArgv[] = {graphicsName, graphicsPlatformOption, graphicsPlatform, nullptr};
+
+}  // namespace
+
+bool PictureFormatOf(const std::string& path, PictureFormat& format) {
+    if (EndsWith(path, ".png")) {
+        format = PictureFormat::Png;
+    } else if (EndsWith(path, ".svg")) {
+        format = PictureFormat::Svg;
+    } else if (EndsWith(path, ".pdf")) {
+        format = PictureFormat::Pdf;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+struct PictureGraphicsCore {
+    std::unique_ptr<QGuiApplication> qt;
+    QtMessageHandler previousHandler = nullptr;
+};
+
+namespace {
+// Qt's notes on its own set-up (a missing runtime directory, say) are not the program's
+// messages; only its errors are shown.
+void QtErrorsOnly(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+}  // namespace
+
+TPictureGraphics::TPictureGraphics() : core_(new PictureGraphicsCore) {
+    if (QCoreApplication::instance() != nullptr) return;
+    core_->previousHandler = qInstallMessageHandler(QtErrorsOnly);
+    core_->qt = std::make_unique<QGuiApplication>(graphicsArgc, graphicsArgv);
+}
+
+TPictureGraphics::~TPictureGraphics() {
+    if (!core_->qt) return;
+    core_->qt.reset();
+    qInstallMessageHandler(core_->previousHandler);
+}
+
+TSize DialogClientSize(const DialogTemplate& tpl) {
+    const PixelRect r = DialogUnitsToPixels(BaseUnitsOf(tpl), tpl.x, tpl.y, tpl.cx, tpl.cy);
+    return TSize{r.width, r.height};
+}
+
+struct PictureCore {
+    explicit PictureCore(const QFont& f) : device(file), font(f) {}
+    TTextFile file;
+    FileDevice device;
+    QFont font;
+    QImage image;
+    std::unique_ptr<QSvgGenerator> svg;
+    std::unique_ptr<QPdfWriter> pdf;
+    QPainter painter;
+    std::unique_ptr<PainterDC> dc;
+};
+
+TPictureDC::TPictureDC(PictureFormat format, TSize size, const DialogTemplate& fontOf)
+    : TPictureDC(format, size, fontOf, false) {}
+
+TPictureDC::TPictureDC(PictureFormat format, TSize size, const DialogTemplate& fontOf, bool a4)
+    : format_(format), size_(size), a4_(a4), core_(new PictureCore(TemplateFont(fontOf))) {}
+
+std::unique_ptr<TPictureDC> TPictureDC::A4Document(const DialogTemplate& fontOf) {
+    // 210 x 297 mm at 96 pixels per inch.
+    return std::unique_ptr<TPictureDC>(
+        new TPictureDC(PictureFormat::Pdf, TSize{794, 1123}, fontOf, true));
+}
+
+TPictureDC::~TPictureDC() {
+    if (core_->painter.isActive()) core_->painter.end();
+    core_->dc.reset();
+}
+
+int TPictureDC::Open(const std::string& path) {
+    const int code = core_->file.Create(path);
+    if (code != IoCode::Ok) return code;
+    core_->device.open(QIODevice::WriteOnly);
+    const QSize size(size_.cx, size_.cy);
+    switch (format_) {
+        case PictureFormat::Png:
+            core_->image = QImage(size, QImage::Format_RGB32);
+            core_->image.fill(Qt::white);
+            core_->painter.begin(&core_->image);
+            break;
+        case PictureFormat::Svg:
+            core_->svg = std::make_unique<QSvgGenerator>();
+            core_->svg->setOutputDevice(&core_->device);
+            core_->svg->setSize(size);
+            core_->svg->setViewBox(QRect(QPoint(0, 0), size));
+            core_->svg->setResolution(kDotsPerInch);
+            core_->painter.begin(core_->svg.get());
+            break;
+        case PictureFormat::Pdf: {
+            core_->pdf = std::make_unique<QPdfWriter>(&core_->device);
+            core_->pdf->setCreator(QStringLiteral("vadov"));
+            core_->pdf->setResolution(kDotsPerInch);
+            const QPageSize page =
+                a4_ ? QPageSize(QPageSize::A4)
+                    : QPageSize(
+                          QSizeF(size_.cx * 72.0 / kDotsPerInch, size_.cy * 72.0 / kDotsPerInch),
+                          QPageSize::Point, QString(), QPageSize::ExactMatch);
+            core_->pdf->setPageLayout(
+                QPageLayout(page, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+            core_->painter.begin(core_->pdf.get());
+            break;
+        }
+    }
+    core_->dc = std::make_unique<PainterDC>(core_->painter, core_->font);
+    return IoCode::Ok;
+}
+
+void TPictureDC::NewPage() {
+    if (core_->pdf && core_->painter.isActive()) core_->pdf->newPage();
+}
+
+void TPictureDC::SetViewportOrg(int x, int y) {
+    core_->painter.resetTransform();
+    core_->painter.translate(x, y);
+}
+
+void TPictureDC::SetFont(const DialogTemplate& tpl) {
+    core_->font = TemplateFont(tpl);
+    if (core_->dc) core_->dc = std::make_unique<PainterDC>(core_->painter, core_->font);
+}
+
+void TPictureDC::SetFont(const DialogTemplate& tpl, int pixelHeight, bool bold) {
+    core_->font = TemplateFont(tpl);
+    core_->font.setPixelSize(pixelHeight);
+    core_->font.setBold(bold);
+    if (core_->dc) core_->dc = std::make_unique<PainterDC>(core_->painter, core_->font);
+}
+
+int TPictureDC::Close() {
+    if (!core_->file.IsOpen()) return IoCode::Ok;
+    core_->dc.reset();
+    if (core_->painter.isActive()) core_->painter.end();
+    if (format_ == PictureFormat::Png && core_->device.Code() == IoCode::Ok &&
+        !core_->image.save(&core_->device, "PNG") && core_->device.Code() == IoCode::Ok) {
+        core_->file.Close();
+        return IoCode::WriteError;
+    }
+    const int written = core_->device.Flush();
+    core_->device.close();
+    const int closed = core_->file.Close();
+    return written != IoCode::Ok ? written : closed;
+}
+
+// Until the picture is open nothing is drawn, but texts are measured in its font.
+void TPictureDC::SelectPen(const TPen* pen) {
+    if (core_->dc) core_->dc->SelectPen(pen);
+}
+void TPictureDC::SelectBrush(const TBrush* brush) {
+    if (core_->dc) core_->dc->SelectBrush(brush);
+}
+void TPictureDC::SetROP2(Rop2 mode) {
+    if (core_->dc) core_->dc->SetROP2(mode);
+}
+void TPictureDC::SetTextAlign(unsigned align) {
+    if (core_->dc) core_->dc->SetTextAlign(align);
+}
+void TPictureDC::Rectangle(int left, int top, int right, int bottom) {
+    if (core_->dc) core_->dc->Rectangle(left, top, right, bottom);
+}
+void TPictureDC::MoveTo(int x, int y) {
+    if (core_->dc) core_->dc->MoveTo(x, y);
+}
+void TPictureDC::LineTo(int x, int y) {
+    if (core_->dc) core_->dc->LineTo(x, y);
+}
+void TPictureDC::TextOut(int x, int y, const std::string& text) {
+    if (core_->dc) core_->dc->TextOut(x, y, text);
+}
+TSize TPictureDC::GetTextExtent(const std::string& text) {
+    if (core_->dc) return core_->dc->GetTextExtent(text);
+    const QFontMetrics metrics(core_->font);
+    return TSize{metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+}

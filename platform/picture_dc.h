@@ -1,0 +1,86 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/dc.h"
+#include "platform/dialog_template.h"
+#include "platform/geometry.h"
+
+// Pictures drawn as windows are painted and written to files: PNG images, SVG drawings and
+// PDF documents.
+
+enum class PictureFormat { Png, Svg, Pdf };
+
+// The format that a file name asks for by its extension (".png", ".svg" or ".pdf", in any
+// case); false when it names none of them.
+bool PictureFormatOf(const std::string& path, PictureFormat& format);
+
+struct PictureGraphicsCore;
+
+// What drawing pictures needs of the window system in a program that shows no window: while
+// one lives, fonts can be measured and pictures drawn, with or without a display, and always
+// alike. A program with a TApplication needs none.
+class TPictureGraphics {
+  public:
+    TPictureGraphics();
+    ~TPictureGraphics();
+    TPictureGraphics(const TPictureGraphics&) = delete;
+    TPictureGraphics& operator=(const TPictureGraphics&) = delete;
+
+  private:
+    std::unique_ptr<PictureGraphicsCore> core_;
+};
+
+// The size in pixels of the client area of a dialog built on a template.
+TSize DialogClientSize(const DialogTemplate& tpl);
+
+struct PictureCore;
+
+// A drawing context over a picture that is written to a file. Coordinates are pixels at 96 per
+// inch; the context's font is that of a dialog template, so that what a window of that
+// template paints comes out alike, pixel for pixel in a PNG. A PNG or SVG holds one picture; a
+// PDF holds one page and one more for each NewPage. The file is written through the results
+// files' handle (TTextFile), so its failures come as the same I/O result codes.
+class TPictureDC final : public TDC {
+  public:
+    // A picture of size pixels; a PDF's pages have that size.
+    TPictureDC(PictureFormat format, TSize size, const DialogTemplate& fontOf);
+    // A PDF of A4 pages, 794 x 1123 pixels each.
+    static std::unique_ptr<TPictureDC> A4Document(const DialogTemplate& fontOf);
+    ~TPictureDC() override;
+
+    // Creates the file (or empties it) and starts the picture; nothing can be drawn before.
+    // Returns the I/O result code.
+    int Open(const std::string& path);
+    // PDF: ends the page and starts the next one.
+    void NewPage();
+    // Whatever is drawn from now on lands moved by (x, y).
+    void SetViewportOrg(int x, int y);
+    // The font from now on: that of a dialog template as it is, or in another height in
+    // pixels, bold or not. Pen, brush, mode and alignment go back to the context's defaults.
+    void SetFont(const DialogTemplate& tpl);
+    void SetFont(const DialogTemplate& tpl, int pixelHeight, bool bold);
+    // Ends the picture and writes the rest of the file. Returns the I/O result code of the
+    // first failure of the whole writing, or 0.
+    int Close();
+    TSize Size() const { return size_; }
+
+    void SelectPen(const TPen* pen) override;
+    void SelectBrush(const TBrush* brush) override;
+    void SetROP2(Rop2 mode) override;
+    void SetTextAlign(unsigned align) override;
+    void Rectangle(int left, int top, int right, int bottom) override;
+    void MoveTo(int x, int y) override;
+    void LineTo(int x, int y) override;
+    void TextOut(int x, int y, const std::string& text) override;
+    TSize GetTextExtent(const std::string& text) override;
+
+  private:
+    TPictureDC(PictureFormat format, TSize size, const DialogTemplate& fontOf, bool a4);
+
+    PictureFormat format_;
+    TSize size_;
+    bool a4_;
+    std::unique_ptr<PictureCore> core_;
+};

@@ -1,0 +1,48 @@
+#include "report/chart_picture.h"
+
+#include "app/chart_geometry.h"
+#include "platform/gdi.h"
+#include "platform/picture_dc.h"
+#include "platform/text_file.h"
+#include "report/record_edition.h"
+
+TPanelObjects::TPanelObjects()
+    : gridPen_(CreatePen(PS_SOLID, 1, RGB(0x60, 0x60, 0x60))),
+      panelBrush_(CreateSolidBrush(RGB(0xE0, 0xE0, 0xE0))),
+      chartBrush_(CreateSolidBrush(RGB(0xC0, 0xC0, 0xC0))),
+      framePen_(CreatePen(PS_SOLID, 1, RGB(0, 0, 0))),
+      curvePen_(CreatePen(PS_SOLID, 1, RGB(255, 0, 0))),
+      objects_{framePen_, gridPen_, curvePen_, panelBrush_, chartBrush_} {}
+
+TPanelObjects::~TPanelObjects() {
+    DeleteObject(gridPen_);
+    DeleteObject(panelBrush_);
+    DeleteObject(chartBrush_);
+    DeleteObject(framePen_);
+    DeleteObject(curvePen_);
+}
+
+PanelPlace PanelPlaceOf(const ReportEdition& edition) {
+    const TSize size = DialogClientSize(edition.mainTemplate);
+    const TRect client{0, 0, size.cx, size.cy};
+    return PanelPlace{client, PanelTop(client)};
+}
+
+void PaintPanel(TDC& dc, const ReportEdition& edition, const TTestRun& run,
+                const ChartObjects& objects) {
+    PaintResultsChart(dc, PanelPlaceOf(edition).client, run, objects, edition.chart);
+}
+
+SaveOutcome WriteChartPicture(const std::string& path, const ReportEdition& edition,
+                              const TTestRun& run) {
+    PictureFormat format = PictureFormat::Png;
+    PictureFormatOf(path, format);
+    const PanelPlace place = PanelPlaceOf(edition);
+    TPictureDC dc(format, TSize{place.client.right, place.Height()}, edition.mainTemplate);
+    const int opened = dc.Open(path);
+    if (opened != IoCode::Ok) return SaveOutcome{opened, false};
+    dc.SetViewportOrg(0, -place.panelTop);
+    TPanelObjects objects;
+    PaintPanel(dc, edition, run, objects.Objects());
+    return SaveOutcome{dc.Close(), true};
+}

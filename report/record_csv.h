@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/report_output.h"
+#include "storage/results_format.h"
+
+// The records as CSV for statistics: a header row, then one row per record with its position
+// (the first is 1), its key (its text in the record chooser's list), its number of fields, the
+// total time, the correction, the preliminary task and the 100 times t00 ... t99. RFC 4180 in UTF-8
+// (commas, CR LF, quotes where needed) with numbers with a point; or, for spreadsheets set to
+// Spanish, semicolons, numbers with a decimal comma and a byte-order mark first.
+enum class CsvStyle { Standard, Spanish };
+
+class TRecordCsv final : public TRecordSink {
+  public:
+    TRecordCsv(CsvStyle style, TReportOutput& out);
+    void WriteHeader();
+    bool RecordEnd(const TRecordReader& reader) override;
+
+  private:
+    void Cell(std::string_view text);
+    void Number(const TRecordReader& reader, int index, char*& out);
+
+    CsvStyle style_;
+    char decimal_;
+    char separator_;
+    TReportOutput& out_;
+    std::string row_;
+    std::string cell_;
+};
+
+// A field's number as a CSV cell: the text it is read from (the first comma as a point,
+// without leading spaces), so that it keeps the decimals of the file; with an exponent, the
+// value read, in the shortest text that gives it back; "0" for a field that reads as 0 for not
+// being a number. In the Spanish style the point is a comma.
+void NumberCell(std::string_view field, CsvStyle style, std::string& cell);

@@ -1,0 +1,302 @@
+#include "report/report_options.h"
+
+#include <charconv>
+
+#include "platform/picture_dc.h"
+
+namespace {
+
+// «text», as the messages quote what the user wrote.
+std::string Quoted(const std::string& text) { return "«" + text + "»"; }
+
+bool IsOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+
+// A whole number from 1 up, in digits only.
+bool ParsePositive(std::string_view text, int& value) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && value >= 1;
+}
+
+bool IsOutputMode(ReportMode mode) { return mode != ReportMode::Table; }
+
+const char* ModeOption(ReportMode mode) {
+    switch (mode) {
+        case ReportMode::Csv:
+            return "--csv";
+        case ReportMode::CsvSpanish:
+            return "--csv-es";
+        case ReportMode::Chart:
+            return "--grafico";
+        case ReportMode::Pdf:
+            return "--pdf";
+        default:
+            return "";
+    }
+}
+
+// The arguments in turn, with the value of an option written as "--option=value".
+class TArgs {
+  public:
+    explicit TArgs(const std::vector<std::string>& args) : args_(args) {}
+    bool AtEnd() const { return next_ >= args_.size(); }
+    std::string Take() { return args_[next_++]; }
+    // The next argument, if there is one and it is not an option.
+    bool TakeValue(std::string& value) {
+        if (AtEnd() || IsOption(args_[next_])) return false;
+        value = Take();
+        return true;
+    }
+
+  private:
+    const std::vector<std::string>& args_;
+    std::size_t next_ = 0;
+};
+
+struct Parser {
+    Parser(ReportOptions& o, std::string& e) : options(o), error(e) {}
+    ReportOptions& options;
+    std::string& error;
+    std::vector<std::string> words;  // the arguments that are no option's value
+    int outputWord = -1;             // the word that --csv may have taken as its SALIDA
+    bool numbersGiven = false, orderGiven = false, editionGiven = false, recordsGiven = false;
+
+    bool Fail(const std::string& message) {
+        error = message;
+        return false;
+    }
+
+    bool SetMode(ReportMode mode, const std::string& option) {
+        if (IsOutputMode(options.mode) && options.mode != mode)
+            return Fail(std::string("no caben juntas ") + ModeOption(options.mode) + " y " +
+                        option + ": el informe tiene una sola salida");
+        options.mode = mode;
+        return true;
+    }
+
+    // The value of option: after "=" in the same argument, or the next argument.
+    bool Value(TArgs& args, const std::string& option, const std::string* inline_,
+               std::string& value) {
+        if (inline_) {
+            value = *inline_;
+            return true;
+        }
+        if (args.TakeValue(value)) return true;
+        return Fail("falta el argumento de " + option);
+    }
+
+    template <typename T>
+    bool Choice(const std::string& option, const std::string& value,
+                std::initializer_list<std::pair<const char*, T>> choices, T& target) {
+        std::string names;
+        for (const auto& [name, choice] : choices) {
+            if (value == name) {
+                target = choice;
+                return true;
+            }
+            names += names.empty() ? name : std::string(", ") + name;
+        }
+        return Fail("valor no válido para " + option + ": " + Quoted(value) + " (" + names + ")");
+    }
+
+    bool Option(TArgs& args, const std::string& arg) {
+        std::string option = arg;
+        std::string inlineValue;
+        const std::string* inline_ = nullptr;
+        if (const auto equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != arg.npos) {
+            option = arg.substr(0, equals);
+            inlineValue = arg.substr(equals + 1);
+            inline_ = &inlineValue;
+        }
+        std::string value;
+        if (option == "--ayuda" || option == "-h") {
+            options.mode = ReportMode::Help;
+            return true;
+        }
+        if (option == "--version") {
+            options.mode = ReportMode::Version;
+            return true;
+        }
+        if (option == "--csv" || option == "--csv-es") {
+            if (!SetMode(option == "--csv" ? ReportMode::Csv : ReportMode::CsvSpanish, option))
+                return false;
+            if (inline_) {
+                options.output = inlineValue;
+            } else if (args.TakeValue(value)) {
+                outputWord = static_cast<int>(words.size());
+                words.push_back(value);
+            }
+            return true;
+        }
+        if (option == "--grafico") {
+            if (!SetMode(ReportMode::Chart, option) || !Value(args, option, inline_, value))
+                return false;
+            if (!ParsePositive(value, options.record))
+                return Fail("valor no válido para --grafico: " + Quoted(value) +
+                            " (el número de un registro, desde 1)");
+            if (!args.TakeValue(options.output)) return Fail("falta la SALIDA de --grafico");
+            PictureFormat format;
+            if (!PictureFormatOf(options.output, format))
+                return Fail("la SALIDA de --grafico ha de acabar en .png, .svg o .pdf: " +
+                            Quoted(options.output));
+            return true;
+        }
+        if (option == "--pdf") {
+            if (!SetMode(ReportMode::Pdf, option) || !Value(args, option, inline_, options.output))
+                return false;
+            PictureFormat format;
+            if (!PictureFormatOf(options.output, format) || format != PictureFormat::Pdf)
+                return Fail("la SALIDA de --pdf ha de acabar en .pdf: " + Quoted(options.output));
+            return true;
+        }
+        if (option == "--registros") {
+            if (!Value(args, option, inline_, value)) return false;
+            recordsGiven = true;
+            if (!ParseRecordList(value, options.records))
+                return Fail("valor no válido para --registros: " + Quoted(value) +
+                            " (números de registro desde 1 y tramos, como 1,3-5)");
+            return true;
+        }
+        if (option == "--numeros") {
+            numbersGiven = true;
+            return Value(args, option, inline_, value) &&
+                   Choice<NumberSet>(option, value,
+                                     {{"todos", NumberSet::All},
+                                      {"pares", NumberSet::Even},
+                                      {"impares", NumberSet::Odd}},
+                                     options.numbers);
+        }
+        if (option == "--orden") {
+            orderGiven = true;
+            return Value(args, option, inline_, value) &&
+                   Choice<bool>(option, value, {{"ascendente", false}, {"descendente", true}},
+                                options.descending);
+        }
+        if (option == "--edicion") {
+            editionGiven = true;
+            return Value(args, option, inline_, value) &&
+                   Choice<EditionChoice>(
+                       option, value,
+                       {{"completa", EditionChoice::Full}, {"basica", EditionChoice::Basic}},
+                       options.edition);
+        }
+        return Fail("opción desconocida: " + arg);
+    }
+
+    bool Finish() {
+        const bool picture = options.mode == ReportMode::Chart || options.mode == ReportMode::Pdf;
+        if (recordsGiven && options.mode != ReportMode::Pdf)
+            return Fail("--registros solo vale con --pdf");
+        if ((numbersGiven || orderGiven || editionGiven) && !picture)
+            return Fail(std::string(numbersGiven ? "--numeros"
+                                    : orderGiven ? "--orden"
+                                                 : "--edicion") +
+                        " solo vale con --grafico o --pdf");
+        if (words.empty()) return Fail("falta el FICHERO de resultados");
+        if (words.size() == 2 && outputWord >= 0) {
+            options.output = words[static_cast<std::size_t>(outputWord)];
+            options.file = words[static_cast<std::size_t>(1 - outputWord)];
+        } else if (words.size() == 1) {
+            options.file = words[0];
+        } else {
+            return Fail("sobra el argumento " + Quoted(words.back()));
+        }
+        if (options.output == "-") options.output.clear();
+        return true;
+    }
+};
+
+}  // namespace
+
+bool ParseRecordList(const std::string& text, std::vector<RecordRange>& ranges) {
+    ranges.clear();
+    std::string_view rest(text);
+    while (true) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view item = rest.substr(0, comma);
+        const std::size_t dash = item.find('-');
+        RecordRange range;
+        if (!ParsePositive(item.substr(0, dash), range.first)) return false;
+        range.last = range.first;
+        if (dash != item.npos && !ParsePositive(item.substr(dash + 1), range.last)) return false;
+        if (range.last < range.first) return false;
+        ranges.push_back(range);
+        if (comma == rest.npos) return true;
+        rest.remove_prefix(comma + 1);
+    }
+}
+
+bool ParseReportOptions(const std::vector<std::string>& args, ReportOptions& options,
+                        std::string& error) {
+    options = ReportOptions{};
+    Parser parser(options, error);
+    TArgs list(args);
+    bool optionsEnded = false;
+    while (!list.AtEnd()) {
+        const std::string arg = list.Take();
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && IsOption(arg)) {
+            if (!parser.Option(list, arg)) return false;
+            if (options.mode == ReportMode::Help || options.mode == ReportMode::Version)
+                return true;
+        } else {
+            parser.words.push_back(arg);
+        }
+    }
+    return parser.Finish();
+}
+
+std::string ReportHelpText() {
+    return R"(Uso: vadov-informe [OPCIONES] FICHERO
+
+Lee un fichero de resultados de VADOV (de cualquiera de las dos ediciones) como lo lee
+«Cargar», sin escribir nunca en él, y saca sus registros en forma de tabla, de CSV, de gráfico
+o de informe.
+
+  (sin opción)              la tabla de registros, a la salida estándar
+  --csv [SALIDA]            CSV (RFC 4180, UTF-8) a SALIDA o, sin ella, a la salida estándar
+  --csv-es [SALIDA]         CSV para hojas de cálculo en español (punto y coma, coma decimal, BOM)
+  --grafico K SALIDA        el gráfico del registro K como PNG, SVG o PDF según la extensión
+  --pdf SALIDA.pdf          el informe: una página A4 por registro
+  --registros LISTA         registros elegidos para --pdf (p. ej. 1,3-5)
+  --numeros todos|pares|impares      serie de números del gráfico (todos)
+  --orden ascendente|descendente     sentido (ascendente)
+  --edicion completa|basica          tamaño de ventana y marco del gráfico (por el número de campos
+                                     del registro si no se da)
+  --ayuda, -h               esta ayuda
+  --version                 la versión
+
+Los registros se cuentan desde 1, en el orden de las líneas del fichero; una línea vacía o
+ajena también es un registro. La clave es la que muestra «Elección de registro».
+
+Tabla: número de registro, clave, edición por el número de campos (104 «completa», 102
+«básica», otro número «otro, N campos») y los tiempos de las líneas de resumen de la ventana
+principal: tiempo total, tiempo corregido, corrección y tarea preliminar (en un registro de la
+edición básica solo el tiempo total).
+
+CSV: una fila de cabecera y una fila por registro con registro, clave, campos, tiempo_total,
+correccion, tarea_preliminar y t00 ... t99 (el tiempo de cada número, en segundos). Los
+números llevan los decimales que tiene el fichero, con punto (con coma en --csv-es); un campo
+que no es un número se lee como 0, igual que en «Cargar»; un campo que el registro no tiene
+(la corrección y la tarea preliminar de un registro de la edición básica) queda vacío. Con
+SALIDA «-», o sin SALIDA, el CSV va a la salida estándar; si se da una SALIDA, va después de
+--csv o --csv-es.
+
+Gráfico e informe: el panel de resultados de la ventana principal, dibujado como lo dibuja el
+programa tras cargar el registro, con la serie de números y el sentido elegidos (el registro
+no los guarda). Cada registro empieza con todos los tiempos a 0. El informe lleva, en cada
+página, el nombre del fichero, el número y la clave del registro, la edición y el panel; las
+páginas siguen el orden del fichero. Con un fichero largo, el avance se ve en la terminal.
+
+Códigos de salida: 0 bien; 1 uso incorrecto (opción desconocida, falta un argumento, valor no
+válido); 2 el fichero no se puede leer (texto de error de E/S de «Cargar»); 3 el registro pedido
+no existe; 4 la salida no se puede escribir.
+
+Ejemplos:
+  vadov-informe datos.tbl
+  vadov-informe --csv datos.csv datos.tbl
+  vadov-informe --grafico 3 registro3.png datos.tbl
+  vadov-informe --pdf informe.pdf --registros 1,3-5 datos.tbl
+)";
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/text_file.h"
+#include "storage/results_format.h"
+
+// Where the table and the CSV go: the standard output, or a file that is created or emptied
+// when the first bytes are written, so that a results file that cannot be read leaves no
+// output behind. Bytes are held back in pieces and written through the results files' handle
+// (or to the standard output); the first failure stops the writing and is kept for the end.
+class TReportOutput {
+  public:
+    // An empty path is the standard output.
+    explicit TReportOutput(const std::string& path);
+    void Write(std::string_view bytes) {
+        pending_.append(bytes);
+        if (pending_.size() >= kPiece) Flush();
+    }
+    bool Failed() const { return code_ != IoCode::Ok; }
+    // Writes what is held back and closes a file. Code 0, or the failure: with Opened false
+    // the file could not be created (SaveOutcomeText gives the message).
+    SaveOutcome Close();
+    // How the messages name the output.
+    const std::string& Name() const { return name_; }
+
+  private:
+    static constexpr std::size_t kPiece = 1 << 20;
+    void Flush();
+
+    TTextFile file_;
+    std::string path_;
+    std::string name_;
+    std::string pending_;
+    bool started_ = false;
+    bool opened_ = false;
+    int code_ = IoCode::Ok;
+};

@@ -1,0 +1,146 @@
+// The reader that goes on from record to record, as the report reads a file: in pieces of any
+// size, every record is what the record chooser lists and what reading that one record by its
+// position gives, with the text of each field as the line holds it.
+
+#include <QtTest>
+
+#include "engine/test_run.h"
+#include "report_fixture.h"
+#include "storage/results_format.h"
+
+using namespace reporttest;
+
+namespace {
+
+std::string_view View(const QByteArray& bytes) {
+    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+struct Heard {
+    int position = 0;
+    QList<QByteArray> fields;
+    QList<double> values;
+};
+
+QList<double> Values(const TTestRun& run) {
+    QList<double> values(run.HitTimes.begin(), run.HitTimes.end());
+    return values << run.Correction << run.PracticeTime;
+}
+
+class TCollector final : public TRecordSink {
+  public:
+    explicit TCollector(int stopAfter = -1) : stopAfter_(stopAfter) {}
+    bool RecordEnd(const TRecordReader& reader) override {
+        Heard record;
+        record.position = reader.Position();
+        for (int i = 0; i < reader.FieldCount(); ++i) {
+            const std::string_view text = reader.FieldText(i);
+            record.fields << QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+        }
+        TTestRun run;
+        reader.Values(run);
+        record.values = Values(run);
+        heard << record;
+        return record.position != stopAfter_;
+    }
+    QList<Heard> heard;
+
+  private:
+    int stopAfter_;
+};
+
+// What a start from a run state that is not empty looks like after a record is read.
+TTestRun StartValues() {
+    TTestRun run;
+    run.HitTimes.fill(7);
+    run.Correction = 8;
+    run.PracticeTime = 9;
+    return run;
+}
+
+}  // namespace
+
+class RecordWalkTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void walk_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("layout");
+        const QByteArray fixture = FixtureBytes();
+        QTest::newRow("fixture, full") << fixture << int(RecordLayout::Full);
+        QTest::newRow("fixture, basic") << fixture << int(RecordLayout::Basic);
+        QTest::newRow("last line without line end")
+            << QByteArray("a\t1,00\t2,00\r\nb\t3,00\t4,5") << int(RecordLayout::Full);
+        QTest::newRow("byte 26 inside a record's line")
+            << QByteArray("a\t1,00\r\nb\t2\x1A,5\t3\r\nc\t4\r\n") << int(RecordLayout::Full);
+        QTest::newRow("byte 26 right after a line end") << QByteArray(
+                                                               "a\t1,00\r\n\x1A"
+                                                               "b\t2\r\n")
+                                                        << int(RecordLayout::Full);
+        QTest::newRow("CR without LF, LF alone, empty lines")
+            << QByteArray("a\t1\rb\t2\n3\r\n\r\n\r\nc\t4\r\n") << int(RecordLayout::Full);
+        QTest::newRow("a field longer than 254 characters")
+            << QByteArray("k\t") + QByteArray(300, '5') + "\t1,25\r\nz\t2\r\n"
+            << int(RecordLayout::Full);
+        QTest::newRow("empty file") << QByteArray() << int(RecordLayout::Full);
+    }
+
+    void walk() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, layout);
+        const auto recordLayout = static_cast<RecordLayout>(layout);
+        const std::vector<std::string> listed = ListRecordTexts(View(bytes));
+        for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
+                                  std::size_t{64}, std::size_t{1} << 20}) {
+            TCollector collector;
+            TRecordReader reader(0, recordLayout, StartValues(), collector);
+            for (std::size_t at = 0; at < std::size_t(bytes.size()); at += piece) {
+                if (!reader.Feed(View(bytes).substr(at, piece))) break;
+            }
+            TTestRun last;
+            reader.Finish(last);
+
+            const QByteArray name = "pieces of " + QByteArray::number(qulonglong(piece));
+            QVERIFY2(collector.heard.size() == int(listed.size()), name);
+            for (const Heard& record : collector.heard) {
+                const auto k = record.position;
+                // The values: those of reading record k alone from the same start.
+                TTestRun alone = StartValues();
+                ReadRecord(View(bytes), k, alone, recordLayout);
+                QVERIFY2(record.values == Values(alone), name + " record " + QByteArray::number(k));
+                // The fields: the line's text split at its TABs, each cut at 254 characters.
+                QList<QByteArray> lines;
+                for (const QByteArray& line : bytes.split('\r')) lines << line;
+                QByteArray line = lines.value(k);
+                if (k > 0 && line.startsWith('\n')) line.remove(0, 1);
+                QList<QByteArray> fields = line.split('\t');
+                for (QByteArray& field : fields) field.truncate(254);
+                QVERIFY2(record.fields == fields, name + " record " + QByteArray::number(k));
+            }
+            for (int i = 0; i < collector.heard.size(); ++i)
+                QCOMPARE(collector.heard[i].position, i);
+        }
+    }
+
+    // From record k on, and only as long as the sink wants more.
+    void startAndStop() {
+        const QByteArray bytes = FixtureBytes();
+        TCollector collector(6);
+        TRecordReader reader(4, RecordLayout::Full, TTestRun{}, collector, false);
+        reader.Feed(View(bytes));
+        TTestRun last;
+        reader.Finish(last);
+        QCOMPARE(collector.heard.size(), 3);
+        QCOMPARE(collector.heard.first().position, 4);
+        QCOMPARE(collector.heard.last().position, 6);
+        QCOMPARE(collector.heard.first().fields, QList<QByteArray>{""});
+        // Without numbers read, the values stay the start values.
+        QCOMPARE(collector.heard.last().values, Values(TTestRun{}));
+        QCOMPARE(collector.heard[1].fields.first(), QByteArray("N\xFA\xF1"
+                                                               "ez"));
+    }
+};
+
+QTEST_GUILESS_MAIN(RecordWalkTest)
+#include "tst_record_walk.moc"

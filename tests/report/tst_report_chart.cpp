@@ -1,0 +1,258 @@
+// The pictures of vadov-informe against the program itself: a record's chart is, pixel for
+// pixel, the results panel that the real main window of either edition paints after "Cargar"
+// has loaded the same record; the SVG is a drawing of the same size; the report has one A4
+// page per chosen record, its first page rendered by poppler showing the chart, and a long
+// report shows its progress on a terminal.
+
+#include <QImage>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QtTest>
+
+#include "basic/basic_harness.h"
+#include "platform/file_dialog.h"
+#include "report_fixture.h"
+#include "resources/dialog_ids.h"
+#include "resources/main_dialog_ids.h"
+#include "storage_ui/storage_ui_harness.h"
+
+using namespace reporttest;
+
+namespace {
+
+constexpr QRgb kChartGrey = qRgb(0xC0, 0xC0, 0xC0);
+
+// Loads record k through "Cargar": the file dialog answers the path, a double click on the
+// chooser's entry reads it, "Cancelar" closes the chooser. Then the main window's results
+// panel as it stands.
+QImage LoadAndGrabPanel(QWidget& main, const QString& path, int k, int numbersRadio) {
+    if (numbersRadio != 0) apptest::Click(&main, numbersRadio);
+    SetFileDialogHandler([path](std::string& buffer) {
+        buffer = path.toStdString();
+        return int(IDOK);
+    });
+    auto chooser = storageui::OnChooser([k](QWidget& dialog) {
+        storageui::DoubleClickRow(apptest::Control<QListWidget>(&dialog, ID_RECORD_LIST), k);
+        apptest::Click(&dialog, IDCANCEL);
+    });
+    apptest::Click(&main, ID_LOAD);
+    SetFileDialogHandler({});
+    if (!chooser->seen || chooser->leftOpen) return {};
+    QCoreApplication::processEvents();
+    return main.grab(storageui::ResultsPanel(main)).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+int CountPixels(const QImage& image, const std::function<bool(QRgb)>& match) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) count += match(image.pixel(x, y));
+    }
+    return count;
+}
+
+bool IsRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 110 && qBlue(c) < 110; }
+
+QString Tool(const char* name) { return QStandardPaths::findExecutable(QString::fromUtf8(name)); }
+
+QByteArray RunTool(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(60000);
+    return process.readAllStandardOutput();
+}
+
+}  // namespace
+
+class ReportChartTest : public QObject {
+    Q_OBJECT
+
+  private:
+    QTemporaryDir dir_;
+    QString fixture_;
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        fixture_ = dir_.filePath(QStringLiteral("datos.tbl"));
+        QVERIFY(WriteFile(fixture_, FixtureBytes()));
+    }
+
+    void chartIsThePanel_data() {
+        QTest::addColumn<bool>("basicWindow");
+        QTest::addColumn<int>("record");  // counted from 1
+        QTest::addColumn<int>("radio");   // the number set clicked in the window, 0 for none
+        QTest::addColumn<QStringList>("options");
+
+        QTest::newRow("full window, full record, all numbers") << false << 8 << 0 << QStringList{};
+        QTest::newRow("full window, basic record, even numbers")
+            << false << 9 << int(ID_EVEN_NUMBERS)
+            << QStringList{"--numeros", "pares", "--edicion", "completa"};
+        QTest::newRow("full window, odd numbers, descending")
+            << false << 8 << int(ID_ODD_NUMBERS)
+            << QStringList{"--numeros", "impares", "--orden", "descendente"};
+        QTest::newRow("full window, Windows-1252 key and negative correction")
+            << false << 6 << 0 << QStringList{};
+        QTest::newRow("basic window, basic record") << true << 9 << 0 << QStringList{};
+        QTest::newRow("basic window, full record, even numbers")
+            << true << 8 << int(ID_EVEN_NUMBERS)
+            << QStringList{"--edicion", "basica", "--numeros=pares"};
+    }
+
+    void chartIsThePanel() {
+        QFETCH(bool, basicWindow);
+        QFETCH(int, record);
+        QFETCH(int, radio);
+        QFETCH(QStringList, options);
+
+        QImage panel;
+        if (basicWindow) {
+            basictest::RunBasic([&](TVadovApp&, TMainWindow&, QWidget& main) {
+                panel = LoadAndGrabPanel(main, fixture_, record - 1, radio);
+            });
+        } else {
+            apptest::RunVadov(apptest::AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
+                panel = LoadAndGrabPanel(main, fixture_, record - 1, radio);
+            });
+        }
+        QVERIFY(!panel.isNull());
+
+        const QString png = dir_.filePath(QStringLiteral("grafico.png"));
+        const Outcome outcome =
+            RunInforme(QStringList{"--grafico", QString::number(record), png, fixture_} + options);
+        QCOMPARE(outcome.err, QByteArray());
+        QCOMPARE(outcome.exitCode, 0);
+        const QImage chart = QImage(png).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(chart.size(), panel.size());
+        const int differing = CountPixels(chart, [&, x = 0, y = 0](QRgb) mutable {
+            const bool differs = chart.pixel(x, y) != panel.pixel(x, y);
+            if (++x == chart.width()) x = 0, ++y;
+            return differs;
+        });
+        if (differing != 0) {
+            panel.save(dir_.filePath(QStringLiteral("ventana.png")));
+            qWarning() << "differing pixels:" << differing << "kept in" << dir_.path();
+            dir_.setAutoRemove(false);
+        }
+        QCOMPARE(differing, 0);
+        QVERIFY(CountPixels(chart, IsRed) > 100);  // a curve was drawn, not an empty panel
+    }
+
+    // The SVG is a drawing of the panel's size; a PDF chart is one page of that size.
+    void svgAndPdfChart() {
+        const QString png = dir_.filePath(QStringLiteral("g.png"));
+        const QString svg = dir_.filePath(QStringLiteral("g.SVG"));
+        const QString pdf = dir_.filePath(QStringLiteral("g.pdf"));
+        for (const QString& out : {png, svg, pdf})
+            QCOMPARE(RunInforme({"--grafico", "8", out, fixture_}).exitCode, 0);
+        const QSize size = QImage(png).size();
+        QSvgRenderer renderer(svg);
+        QVERIFY(renderer.isValid());
+        QCOMPARE(renderer.viewBoxF(), QRectF(QPointF(0, 0), QSizeF(size)));
+        QImage drawn(size, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        QPainter painter(&drawn);
+        renderer.render(&painter);
+        painter.end();
+        QVERIFY(CountPixels(drawn, IsRed) > 100);
+        QVERIFY(CountPixels(drawn, [](QRgb c) { return c == kChartGrey; }) > size.width() * 50);
+
+        const QString pdfinfo = Tool("pdfinfo");
+        QVERIFY2(!pdfinfo.isEmpty(), "pdfinfo (poppler-utils) is needed");
+        const QByteArray info = RunTool(pdfinfo, {pdf});
+        QVERIFY2(info.contains(QByteArray("Pages:           1\n")), info.constData());
+        // The page is the panel's size at 96 pixels per inch, in whole points.
+        const QRegularExpressionMatch page =
+            QRegularExpression("Page size: +([0-9.]+) x ([0-9.]+) pts").match(info);
+        QVERIFY2(page.hasMatch(), info.constData());
+        QVERIFY(qAbs(page.captured(1).toDouble() - size.width() * 0.75) <= 1);
+        QVERIFY(qAbs(page.captured(2).toDouble() - size.height() * 0.75) <= 1);
+    }
+
+    void reportPages_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("every record") << QStringList{} << kFixtureRecords;
+        QTest::newRow("chosen records") << QStringList{"--registros", "8,2-3,3"} << 3;
+    }
+
+    // One A4 page per chosen record, in file order; the first page rendered shows the file,
+    // the record and its chart.
+    void reportPages() {
+        QFETCH(QStringList, options);
+        QFETCH(int, pages);
+        const QString pdfinfo = Tool("pdfinfo"), pdftoppm = Tool("pdftoppm"),
+                      pdftotext = Tool("pdftotext");
+        QVERIFY2(!pdfinfo.isEmpty() && !pdftoppm.isEmpty() && !pdftotext.isEmpty(),
+                 "poppler-utils is needed");
+        const QString pdf = dir_.filePath(QStringLiteral("informe.pdf"));
+        const Outcome outcome = RunInforme(QStringList{"--pdf", pdf, fixture_} + options);
+        QCOMPARE(outcome.err, QByteArray());
+        QCOMPARE(outcome.exitCode, 0);
+        const QByteArray info = RunTool(pdfinfo, {pdf});
+        QVERIFY2(info.contains("Pages:           " + QByteArray::number(pages) + "\n"),
+                 info.constData());
+        QVERIFY2(info.contains("(A4)"), info.constData());
+
+        const QByteArray text = RunTool(pdftotext, {"-layout", pdf, "-"});
+        // The first page's words, each space between them one space.
+        const QByteArray first =
+            QString::fromUtf8(text.left(text.indexOf('\f'))).simplified().toUtf8();
+        QVERIFY2(first.contains(fixture_.toUtf8()), first.constData());
+        QVERIFY2(first.contains("página 1 de " + QByteArray::number(pages)), first.constData());
+        QVERIFY2(text.count('\f') == pages, text.constData());
+
+        // The first page of the chosen records: record 2, the basic record "Ana"; of all:
+        // record 1.
+        const bool chosen = !options.isEmpty();
+        QVERIFY2(first.contains(chosen ? "Registro 2 de 9" : "Registro 1 de 9"), first.constData());
+        QVERIFY2(first.contains(chosen ? "Tiempo total = 0:19.8" : "Tiempo total = 2:30.0"),
+                 first.constData());
+        if (!chosen) QVERIFY2(first.contains("Tarea preliminar = 0:20.5"), first.constData());
+        QVERIFY2(first.contains(chosen ? "Clave: Ana" : "Clave: 5/3/1993"), first.constData());
+
+        const QString prefix = dir_.filePath(QStringLiteral("pagina"));
+        QProcess render;
+        render.start(pdftoppm,
+                     {"-r", "96", "-f", "1", "-l", "1", "-png", "-singlefile", pdf, prefix});
+        QVERIFY(render.waitForFinished(60000));
+        QCOMPARE(render.exitCode(), 0);
+        const QImage page(prefix + ".png");
+        QCOMPARE(page.size(), QSize(794, 1123));
+
+        // The chart as the program draws it for that record, to measure the page against.
+        const QString png = dir_.filePath(QStringLiteral("uno.png"));
+        QCOMPARE(RunInforme({"--grafico", chosen ? "2" : "1", png, fixture_}).exitCode, 0);
+        const QImage chart(png);
+        const int greyInChart = CountPixels(chart, [](QRgb c) { return c == kChartGrey; });
+        const int greyOnPage = CountPixels(page, [](QRgb c) { return c == kChartGrey; });
+        QVERIFY2(greyOnPage > greyInChart * 9 / 10 && greyOnPage < greyInChart * 11 / 10,
+                 qPrintable(QStringLiteral("%1 grey pixels on the page, %2 in the chart")
+                                .arg(greyOnPage)
+                                .arg(greyInChart)));
+        if (!chosen) QVERIFY(CountPixels(page, IsRed) > 100);  // record 1's flat curve is red too
+    }
+
+    // On a terminal a long report counts its pages on the standard error.
+    void progressOnATerminal() {
+        const QString script = Tool("script");
+        QVERIFY2(!script.isEmpty(), "script (util-linux) is needed");
+        QByteArray many;
+        for (int i = 0; i < 3; ++i) many += FixtureBytes().left(FixtureBytes().indexOf('\x1A'));
+        const QString file = dir_.filePath(QStringLiteral("largo.tbl"));
+        QVERIFY(WriteFile(file, many));
+        const QString pdf = dir_.filePath(QStringLiteral("largo.pdf"));
+        const QString command =
+            QStringLiteral("'%1' --pdf '%2' '%3'").arg(VADOV_INFORME, pdf, file);
+        const QByteArray seen = RunTool(script, {"-qec", command, "/dev/null"});
+        QVERIFY2(seen.contains("vadov-informe: página 1 de 27"), seen.constData());
+        QVERIFY2(seen.contains("vadov-informe: página 27 de 27"), seen.constData());
+        // Not on a pipe.
+        const Outcome piped = RunInforme({"--pdf", pdf, file});
+        QCOMPARE(piped.exitCode, 0);
+        QCOMPARE(piped.err, QByteArray());
+    }
+};
+
+QTEST_MAIN(ReportChartTest)
+#include "tst_report_chart.moc"
