@@ -55,35 +55,40 @@ class SoundOutputTest : public QObject {
     void pressesSoundAndTheBellStandsInWhileTheServerIsAway();
 
   private:
-    // Clicks the cells 150 ms apart and returns how each beep went out.
-    std::vector<BeepRoute> press(TGridDialog& grid, std::initializer_list<int> cells);
-    // Clicks the cells while the server's output is recorded; returns the beeps heard.
-    std::size_t pressRecorded(TGridDialog& grid, std::initializer_list<int> cells);
+    // Clicks the cells `gap` ms apart and returns how each beep went out.
+    std::vector<BeepRoute> press(TGridDialog& grid, std::initializer_list<int> cells,
+                                 int gap = 150);
+    // Clicks the cells while the server's output is recorded; returns the onsets heard (none
+    // when a beep did not go to the server).
+    std::vector<double> pressRecorded(TGridDialog& grid, std::initializer_list<int> cells,
+                                      int gap = 150);
 
     SoundApp app_;
 };
 
-std::vector<BeepRoute> SoundOutputTest::press(TGridDialog& grid, std::initializer_list<int> cells) {
+std::vector<BeepRoute> SoundOutputTest::press(TGridDialog& grid, std::initializer_list<int> cells,
+                                              int gap) {
     std::vector<BeepRoute> routes;
     SetBeepRouteObserver([&routes](BeepRoute route) { routes.push_back(route); });
     for (int i : cells) {
         QTest::mouseClick(cell(grid, i), Qt::LeftButton);
-        QTest::qWait(150);
+        QTest::qWait(gap);
     }
     SetBeepRouteObserver({});
     return routes;
 }
 
-std::size_t SoundOutputTest::pressRecorded(TGridDialog& grid, std::initializer_list<int> cells) {
+std::vector<double> SoundOutputTest::pressRecorded(TGridDialog& grid,
+                                                   std::initializer_list<int> cells, int gap) {
     const QByteArray address = qgetenv("PULSE_SERVER");
     MonitorRecorder recorder(address.constData(), "vadov_null.monitor");
     if (!recorder.Ok()) qWarning("no recording: %s", recorder.Error().c_str());
     QTest::qWait(200);
-    const std::vector<BeepRoute> routes = press(grid, cells);
+    const std::vector<BeepRoute> routes = press(grid, cells, gap);
     QTest::qWait(200);
     recorder.Stop();
-    if (routes != std::vector<BeepRoute>(cells.size(), BeepRoute::Sound)) return 0;
-    return FindBeepOnsets(recorder.Samples(), MonitorRecorder::kRate).size();
+    if (routes != std::vector<BeepRoute>(cells.size(), BeepRoute::Sound)) return {};
+    return FindBeepOnsets(recorder.Samples(), MonitorRecorder::kRate);
 }
 
 void SoundOutputTest::pressesSoundAndTheBellStandsInWhileTheServerIsAway() {
@@ -93,7 +98,11 @@ void SoundOutputTest::pressesSoundAndTheBellStandsInWhileTheServerIsAway() {
         // Cell i carries (i - 1) * 7 mod 100: cell 1 the required 0, the others misses.
         for (int i = 1; i <= 100; ++i) grid.Cells[i]->Number = std::int16_t((i - 1) * 7 % 100);
         QTRY_VERIFY_WITH_TIMEOUT(BeepOutputReady(), 5000);
-        QCOMPARE(pressRecorded(grid, {2, 3, 4}), std::size_t{3});
+        QCOMPARE(pressRecorded(grid, {2, 3, 4}).size(), std::size_t{3});
+        // A beep while the last still sounds (it lasts 70 ms) starts at once, from its beginning.
+        const std::vector<double> quick = pressRecorded(grid, {11, 12}, 20);
+        QCOMPARE(quick.size(), std::size_t{2});
+        QVERIFY2(quick[1] - quick[0] < 0.045, qPrintable(QString::number(quick[1] - quick[0])));
 
         QVERIFY(server("stop"));
         QTRY_VERIFY_WITH_TIMEOUT(!BeepOutputReady(), 5000);
@@ -104,7 +113,7 @@ void SoundOutputTest::pressesSoundAndTheBellStandsInWhileTheServerIsAway() {
 
         QVERIFY(server("start"));
         QTRY_VERIFY_WITH_TIMEOUT(BeepOutputReady(), 5000);
-        QCOMPARE(pressRecorded(grid, {7, 8, 9, 10}), std::size_t{4});
+        QCOMPARE(pressRecorded(grid, {7, 8, 9, 10}).size(), std::size_t{4});
     });
 }
 
