@@ -7,6 +7,9 @@
 namespace {
 
 constexpr unsigned long kRetryUsec = 1'000'000;
+// Once the last beep has sounded this long the stream is corked, so that neither the program
+// nor the server wakes for it until the next beep.
+constexpr unsigned long kCorkAfterUsec = 100'000;
 // The stream asks the server for about this much audio ahead of what sounds.
 constexpr unsigned kTargetMs = 3;
 
@@ -34,8 +37,10 @@ AudioOutput::~AudioOutput() {
     if (loop_ == nullptr) return;
     pa_threaded_mainloop_lock(loop_);
     disconnect();
-    if (retry_ != nullptr) pa_threaded_mainloop_get_api(loop_)->time_free(retry_);
-    retry_ = nullptr;
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    if (retry_ != nullptr) api->time_free(retry_);
+    if (cork_ != nullptr) api->time_free(cork_);
+    retry_ = cork_ = nullptr;
     pa_threaded_mainloop_unlock(loop_);
     pa_threaded_mainloop_stop(loop_);
     pa_threaded_mainloop_free(loop_);
@@ -50,9 +55,14 @@ bool AudioOutput::Play() {
         if (context_ == nullptr) scheduleRetry(0);
         return false;
     }
+    // Uncorking and the write go to the server together; it takes them in order.
+    if (corked_) pa_operation_unref(pa_stream_cork(stream_, 0, nullptr, nullptr));
+    corked_ = false;
     const std::size_t bytes = clip_.samples.size() * sizeof(std::int16_t);
-    return pa_stream_write(stream_, clip_.samples.data(), bytes, nullptr, 0,
-                           PA_SEEK_RELATIVE_ON_READ) == 0;
+    const bool written = pa_stream_write(stream_, clip_.samples.data(), bytes, nullptr, 0,
+                                         PA_SEEK_RELATIVE_ON_READ) == 0;
+    scheduleCork();
+    return written;
 }
 
 void AudioOutput::connect() {
@@ -105,11 +115,38 @@ void AudioOutput::openStream() {
     attr.prebuf = 0;
     attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
+    // It starts corked: nothing plays, and nothing wakes, until the first beep.
+    const auto flags =
+        static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
+    corked_ = true;
     if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
         disconnect();
         scheduleRetry(kRetryUsec);
     }
+}
+
+void AudioOutput::scheduleCork() {
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    timeval when;
+    const auto clipUsec =
+        static_cast<unsigned long>(clip_.samples.size() * 1'000'000ull / clip_.rate);
+    pa_timeval_add(pa_gettimeofday(&when), clipUsec + kCorkAfterUsec);
+    if (cork_ != nullptr) {
+        api->time_restart(cork_, &when);
+        return;
+    }
+    cork_ = api->time_new(
+        api, &when,
+        [](pa_mainloop_api* api, pa_time_event* event, const timeval*, void* data) {
+            auto* self = static_cast<AudioOutput*>(data);
+            api->time_free(event);
+            self->cork_ = nullptr;
+            if (self->stream_ != nullptr && pa_stream_get_state(self->stream_) == PA_STREAM_READY) {
+                pa_operation_unref(pa_stream_cork(self->stream_, 1, nullptr, nullptr));
+                self->corked_ = true;
+            }
+        },
+        this);
 }
 
 void AudioOutput::scheduleRetry(unsigned long usec) {

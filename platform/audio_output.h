@@ -36,11 +36,14 @@ class AudioOutput {
     void disconnect();  // mainloop locked
     void openStream();  // mainloop locked
     void scheduleRetry(unsigned long usec);
+    void scheduleCork();
 
     AudioClip clip_;
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
     pa_time_event* retry_ = nullptr;
+    pa_time_event* cork_ = nullptr;
+    bool corked_ = true;
     std::atomic<bool> ready_{false};
 };

@@ -280,6 +280,11 @@ void measurePresses(double seconds) {
     }
     report("press to sound", pressLatency, unheard);
     std::printf("%-26s %d presses left out (beside a metronome beat)\n", "", mixed);
+    // The timer's own spacing: between the metronome's calls of MessageBeep.
+    std::vector<double> called;
+    for (std::size_t i = 1; i < beats.size(); ++i) {
+        if (beats[i] - beats[i - 1] < 0.3) called.push_back(beats[i] - beats[i - 1]);
+    }
     const MetronomeSplit split = SplitMetronome(heard.heard, 0.2);
     std::printf(
         "metronome 200 ms           beats %4zu  (asked %zu)  gaps %d  spacing p50 %.3f ms  "
@@ -287,6 +292,11 @@ void measurePresses(double seconds) {
         split.beats.size(), beats.size(), split.gaps, Median(split.spacings) * 1e3,
         StandardDeviation(split.spacings) * 1e3, Percentile(split.spacings, 0) * 1e3,
         Percentile(split.spacings, 1.0) * 1e3);
+    std::printf(
+        "%-26s the calls themselves: spacing p50 %.3f ms  sd %.3f ms  min %.3f ms  max %.3f "
+        "ms\n",
+        "", Median(called) * 1e3, StandardDeviation(called) * 1e3, Percentile(called, 0) * 1e3,
+        Percentile(called, 1.0) * 1e3);
 }
 
 }  // namespace
