@@ -28,8 +28,16 @@ AudioOutput::AudioOutput(AudioClip clip) : clip_(std::move(clip)) {
     loop_ = pa_threaded_mainloop_new();
     if (loop_ == nullptr) return;
     pa_threaded_mainloop_set_name(loop_, "vadov-sound");
+    if (pa_threaded_mainloop_start(loop_) < 0) {
+        pa_threaded_mainloop_free(loop_);
+        loop_ = nullptr;
+        return;
+    }
     Lock lock(loop_);
-    if (pa_threaded_mainloop_start(loop_) < 0) return;
+    // Both timers exist from here on, disarmed until needed (a timer disarms itself as it fires).
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    retry_ = api->time_new(api, nullptr, &AudioOutput::timerFired, this);
+    cork_ = api->time_new(api, nullptr, &AudioOutput::timerFired, this);
     connect();
 }
 
@@ -126,46 +134,27 @@ void AudioOutput::openStream() {
 }
 
 void AudioOutput::scheduleCork() {
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-    timeval when;
     const auto clipUsec =
         static_cast<unsigned long>(clip_.samples.size() * 1'000'000ull / clip_.rate);
-    pa_timeval_add(pa_gettimeofday(&when), clipUsec + kCorkAfterUsec);
-    if (cork_ != nullptr) {
-        api->time_restart(cork_, &when);
-        return;
-    }
-    cork_ = api->time_new(
-        api, &when,
-        [](pa_mainloop_api* api, pa_time_event* event, const timeval*, void* data) {
-            auto* self = static_cast<AudioOutput*>(data);
-            api->time_free(event);
-            self->cork_ = nullptr;
-            if (self->stream_ != nullptr && pa_stream_get_state(self->stream_) == PA_STREAM_READY) {
-                pa_operation_unref(pa_stream_cork(self->stream_, 1, nullptr, nullptr));
-                self->corked_ = true;
-            }
-        },
-        this);
+    arm(cork_, clipUsec + kCorkAfterUsec);
 }
 
-void AudioOutput::scheduleRetry(unsigned long usec) {
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+void AudioOutput::scheduleRetry(unsigned long usec) { arm(retry_, usec); }
+
+void AudioOutput::arm(pa_time_event* event, unsigned long usec) {
     timeval when;
     pa_timeval_add(pa_gettimeofday(&when), usec);
-    if (retry_ != nullptr) {
-        api->time_restart(retry_, &when);
-        return;
+    pa_threaded_mainloop_get_api(loop_)->time_restart(event, &when);
+}
+
+void AudioOutput::timerFired(pa_mainloop_api*, pa_time_event* event, const timeval*, void* data) {
+    auto* self = static_cast<AudioOutput*>(data);
+    if (event == self->retry_) {
+        if (self->context_ == nullptr) self->connect();
+    } else if (self->stream_ != nullptr && pa_stream_get_state(self->stream_) == PA_STREAM_READY) {
+        pa_operation_unref(pa_stream_cork(self->stream_, 1, nullptr, nullptr));
+        self->corked_ = true;
     }
-    retry_ = api->time_new(
-        api, &when,
-        [](pa_mainloop_api* api, pa_time_event* event, const timeval*, void* data) {
-            auto* self = static_cast<AudioOutput*>(data);
-            api->time_free(event);
-            self->retry_ = nullptr;
-            if (self->context_ == nullptr) self->connect();
-        },
-        this);
 }
 
 void AudioOutput::contextChanged(pa_context* context, void* data) {

@@ -8,6 +8,8 @@ struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_stream;
 struct pa_time_event;
+struct pa_mainloop_api;
+struct timeval;
 
 // One short sound played through the desktop's sound server (PulseAudio, or PipeWire's
 // PulseAudio service). The connection and a playback stream are opened when the output is made
@@ -37,6 +39,9 @@ class AudioOutput {
     void openStream();  // mainloop locked
     void scheduleRetry(unsigned long usec);
     void scheduleCork();
+    void arm(pa_time_event* event, unsigned long usec);
+    static void timerFired(pa_mainloop_api* api, pa_time_event* event, const timeval* when,
+                           void* self);
 
     AudioClip clip_;
     pa_threaded_mainloop* loop_ = nullptr;
