@@ -2,7 +2,8 @@
 # Steps of the end-to-end tests of the sound as heard, on top of lib.sh. The test command starts
 # a sound server of its own (tests/sound/sound_server.sh, in VADOV_SOUND_DIR); the program under
 # test reaches it through PULSE_SERVER, and its null sink's monitor is recorded with parec.
-# VADOV_SOUND_ANALYSE is the program that finds the beeps in a recording.
+# VADOV_SOUND_ANALYSE is the program that finds the beeps in a recording; VADOV_SOUND_KEEP, when
+# set, names a file that keeps a copy of the recording.
 source "$(dirname "$0")/lib.sh"
 : "${VADOV_SOUND_DIR:?no sound server}" "${VADOV_SOUND_ANALYSE:?}"
 export PULSE_SERVER="unix:$VADOV_SOUND_DIR/native"
