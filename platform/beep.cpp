@@ -1,19 +1,18 @@
 #include "platform/beep.h"
 
 #include <QApplication>
-#include <QPointer>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QFile>
+#include <memory>
 
+#include "platform/audio_output.h"
 #include "platform/beep_player.h"
 
 namespace {
 
 struct BeepState {
-    // Owned by the Qt application, so it goes with it whoever ends first.
-    QPointer<QSoundEffect> effect;
-    bool recreated = false;
+    std::unique_ptr<AudioOutput> output;
     std::function<void(unsigned)> observer;
+    std::function<void(BeepRoute)> routeObserver;
 };
 
 BeepState& state() {
@@ -21,44 +20,41 @@ BeepState& state() {
     return beep;
 }
 
-void makeEffect() {
-    delete state().effect;
-    auto* effect = new QSoundEffect(QApplication::instance());
-    effect->setSource(QUrl(QStringLiteral("qrc:/sounds/beep.wav")));
-    effect->setVolume(0.8f);
-    state().effect = effect;
+AudioClip loadBeep() {
+    QFile file(QStringLiteral(":/sounds/beep.wav"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    return ParseWav(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 }  // namespace
 
 void PreloadBeep() {
-    if (!state().effect && QApplication::instance()) makeEffect();
+    if (!state().output) state().output = std::make_unique<AudioOutput>(loadBeep());
 }
 
-void ReleaseBeep() { delete state().effect; }
+void ReleaseBeep() { state().output.reset(); }
 
 void SetBeepObserver(std::function<void(unsigned)> observer) {
     state().observer = std::move(observer);
 }
+
+void SetBeepRouteObserver(std::function<void(BeepRoute)> observer) {
+    state().routeObserver = std::move(observer);
+}
+
+bool BeepOutputReady() { return state().output && state().output->Ready(); }
 
 void MessageBeep(unsigned type) {
     if (state().observer) {
         state().observer(type);
         return;
     }
-    if (QApplication::instance() == nullptr) return;
     PreloadBeep();
-    QSoundEffect* effect = state().effect;
-    if (effect && effect->status() == QSoundEffect::Error && !state().recreated) {
-        state().recreated = true;
-        makeEffect();
-        effect = state().effect;
+    BeepRoute route = BeepRoute::Sound;
+    if (!state().output->Play()) {
+        route = BeepRoute::Bell;
+        if (QApplication::instance() != nullptr) QApplication::beep();
     }
-    if (effect && effect->status() != QSoundEffect::Error) {
-        effect->stop();
-        effect->play();
-    } else {
-        // No audio device: the window system's bell.
-        QApplication::beep();
-    }
+    if (state().routeObserver) state().routeObserver(route);
 }

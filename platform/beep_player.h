@@ -1,5 +1,5 @@
 #pragma once
 
-// The beep's sound, loaded when the application starts and released when it ends.
+// The beep's sound and its output, opened when the application starts and released when it ends.
 void PreloadBeep();
 void ReleaseBeep();

@@ -1,0 +1,328 @@
+// The beep as heard, with a real sound server as the reference (bench/run-all starts PulseAudio
+// with a null sink; its monitor is recorded here, and every onset found in the recording is set
+// on the same steady clock as the moments the beeps were asked for).
+//
+//   candidates: the two ways of playing the beep that were weighed, each asked for a beep at
+//     irregular moments 150-250 ms apart: the platform's AudioOutput (PulseAudio's asynchronous
+//     API, the clip written over the stream's read position) and Qt Multimedia's QAudioSink in
+//     push mode (opened once; the clip written per beep, and stopped and started again first
+//     when a beep must cut off the last). Latency = onset - call. Then pairs of beeps 25 ms
+//     apart: a second onset 25 ms after the first is a restart, 70 ms (the clip's length) a
+//     queue.
+//   press: whole tests in the full edition's main window with the metronome at 200 ms, presses
+//     on cells at irregular moments, handed to the window system interface through the event
+//     queue; latency = onset of the press's beep - the moment the press was posted. Also the
+//     metronome's spacing and spread in the same recording.
+//
+// Usage: bench_sound [seconds per figure]   (default 20; needs PULSE_SERVER and a display)
+#include <QAbstractButton>
+#include <QApplication>
+#include <QAudioSink>
+#include <QFile>
+#include <QMediaDevices>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "app/main_window.h"
+#include "app/vadov_app.h"
+#include "beep_onsets.h"
+#include "bench/common/bench_main_window.h"
+#include "editions/full_edition.h"
+#include "engine/grid_dialog.h"
+#include "engine/test_run.h"
+#include "monitor_recorder.h"
+#include "platform/audio_output.h"
+#include "platform/beep.h"
+#include "platform/dialog_window.h"
+#include "resources/dialog_ids.h"
+#include "resources/main_dialog_ids.h"
+
+namespace {
+
+const char* kMonitor = "vadov_null.monitor";
+
+AudioClip beepClip() {
+    QFile file(QStringLiteral(":/sounds/beep.wav"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    return ParseWav(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+// Runs the event loop for `seconds`, to the millisecond.
+void wait(double seconds) {
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &loop,
+                       &QEventLoop::quit);
+    loop.exec();
+}
+
+// Onsets of a finished recording: in the recording's own time (`heard`, seconds from its first
+// sample) and on the steady clock (when the server had mixed each one and handed it on).
+struct Onsets {
+    std::vector<double> heard, at;
+};
+
+Onsets onsetsOf(MonitorRecorder& recorder) {
+    recorder.Stop();
+    Onsets onsets;
+    onsets.heard = FindBeepOnsets(recorder.Samples(), MonitorRecorder::kRate);
+    for (double t : onsets.heard)
+        onsets.at.push_back(
+            recorder.ArrivalOf(static_cast<std::size_t>(t * MonitorRecorder::kRate)));
+    return onsets;
+}
+
+// For each call, the first onset from 2 ms before it up to `window` after it.
+std::vector<double> latencies(const std::vector<double>& calls, const std::vector<double>& onsets,
+                              double window, int* unheard) {
+    std::vector<double> out;
+    for (double call : calls) {
+        double found = -1;
+        for (double t : onsets) {
+            if (t >= call - 0.002 && t <= call + window) {
+                found = t;
+                break;
+            }
+        }
+        if (found < 0) {
+            ++*unheard;
+        } else {
+            out.push_back(found - call);
+        }
+    }
+    return out;
+}
+
+void report(const char* name, const std::vector<double>& v, int unheard) {
+    if (v.empty()) {
+        std::printf("%-26s no beep heard (%d asked)\n", name, unheard);
+        return;
+    }
+    std::printf(
+        "%-26s beeps %4zu  unheard %3d  p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms  "
+        "sd %5.2f ms\n",
+        name, v.size(), unheard, Percentile(v, 0.5) * 1e3, Percentile(v, 0.99) * 1e3,
+        Percentile(v, 1.0) * 1e3, StandardDeviation(v) * 1e3);
+}
+
+class QtSinkCandidate {
+  public:
+    explicit QtSinkCandidate(const AudioClip& clip)
+        : pcm_(reinterpret_cast<const char*>(clip.samples.data()),
+               static_cast<qsizetype>(clip.samples.size() * 2)) {
+        QAudioFormat format;
+        format.setSampleRate(static_cast<int>(clip.rate));
+        format.setChannelCount(1);
+        format.setSampleFormat(QAudioFormat::Int16);
+        sink_ = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), format);
+        sink_->setBufferSize(static_cast<qsizetype>(pcm_.size() + 1024));
+        io_ = sink_->start();
+    }
+    void Play(bool restart) {
+        if (restart) {
+            sink_->stop();
+            io_ = sink_->start();
+        }
+        if (io_ != nullptr) io_->write(pcm_);
+    }
+
+  private:
+    QByteArray pcm_;
+    std::unique_ptr<QAudioSink> sink_;
+    QIODevice* io_ = nullptr;
+};
+
+// Asks for beeps at irregular moments for `seconds`, then for 10 pairs 25 ms apart.
+void measureCandidate(const char* name, const std::function<void(bool)>& play, double seconds) {
+    MonitorRecorder recorder(nullptr, kMonitor);
+    if (!recorder.Ok()) {
+        std::printf("%s: no recording (%s)\n", name, recorder.Error().c_str());
+        return;
+    }
+    wait(0.3);
+    std::vector<double> calls, pairs;
+    const double end = SteadySeconds() + seconds;
+    while (SteadySeconds() < end) {
+        calls.push_back(SteadySeconds());
+        play(false);
+        wait(QRandomGenerator::global()->bounded(150, 250) / 1000.0);
+    }
+    for (int i = 0; i < 10; ++i) {
+        pairs.push_back(SteadySeconds());
+        play(false);
+        wait(0.025);
+        pairs.push_back(SteadySeconds());
+        play(true);
+        wait(0.3);
+    }
+    const std::vector<double> onsets = onsetsOf(recorder).at;
+    int unheard = 0;
+    report(name, latencies(calls, onsets, 0.15, &unheard), unheard);
+    // The second beep of each pair: from its call to its own onset, or to nothing.
+    std::vector<double> seconds2;
+    for (std::size_t i = 1; i < pairs.size(); i += 2) seconds2.push_back(pairs[i]);
+    int lost = 0;
+    const std::vector<double> second = latencies(seconds2, onsets, 0.15, &lost);
+    std::printf(
+        "%-26s second beep 25 ms after the first: p50 %.2f ms from its call (%d of 10 "
+        "heard)\n",
+        "", Percentile(second, 0.5) * 1e3, static_cast<int>(second.size()));
+}
+
+// Presses cells of the running grid at irregular moments through the event queue.
+class Presser : public QObject {
+  public:
+    struct Press : QEvent {
+        Press(QWidget* target, bool down) : QEvent(QEvent::User), target(target), down(down) {}
+        QWidget* target;
+        bool down;
+    };
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User) return QObject::event(event);
+        auto* p = static_cast<Press*>(event);
+        QWindow* window = p->target->window()->windowHandle();
+        const QPoint at =
+            p->target->window()->mapFromGlobal(p->target->mapToGlobal(p->target->rect().center()));
+        if (p->down) {
+            QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+        } else {
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+        }
+        return true;
+    }
+};
+
+void measurePresses(double seconds) {
+    TVadovApp app(FullEdition);
+    TMainWindow* window = OpenMainWindow(app);
+    if (window == nullptr) return;
+    window->Command(ID_ALL_NUMBERS, 0);
+    window->Item(ID_RESHUFFLE).SetText("0");
+    window->Item(ID_METRONOME_MS).SetText("200");
+    window->Item(ID_TIME_LIMIT).SetText("0");
+    window->Item(ID_PRACTICE).SetCheck(0);
+    window->Command(ID_LINE_VERTICAL, 0);
+
+    struct Beep {
+        double at;
+        bool press;
+    };
+    std::vector<Beep> beeps;
+    bool pressPending = false;
+    double posted = 0;
+    std::vector<double> pressPosts;
+    SetBeepRouteObserver([&](BeepRoute) {
+        beeps.push_back({SteadySeconds(), pressPending});
+        pressPending = false;
+    });
+    MonitorRecorder recorder(nullptr, kMonitor);
+    if (!recorder.Ok()) {
+        std::printf("press: no recording (%s)\n", recorder.Error().c_str());
+        return;
+    }
+    Presser presser;
+    QTimer driver;
+    int cell = 1;
+    double nextAt = 0, endAt = 0;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        TGridDialog* grid = TestRun.ActiveGrid;
+        if (grid == nullptr || !grid->IsVisible()) return;
+        const double now = SteadySeconds();
+        if (endAt == 0) nextAt = now + 0.5, endAt = nextAt + seconds;
+        if (now >= endAt) {
+            grid->EndDialog(0);
+            return;
+        }
+        if (now < nextAt || pressPending) return;
+        cell = cell % 100 + 1;
+        auto* target =
+            grid->Window()->findChild<QAbstractButton*>(QStringLiteral("id%1").arg(CellId(cell)));
+        pressPending = true;
+        posted = SteadySeconds();
+        pressPosts.push_back(posted);
+        QCoreApplication::postEvent(&presser, new Presser::Press(target, true));
+        QCoreApplication::postEvent(&presser, new Presser::Press(target, false));
+        nextAt = now + QRandomGenerator::global()->bounded(90, 170) / 1000.0;
+    });
+    driver.setTimerType(Qt::PreciseTimer);
+    driver.start(1);
+    window->Command(ID_RUN_TEST, 0);
+    driver.stop();
+    wait(0.3);
+    SetBeepRouteObserver({});
+    const Onsets heard = onsetsOf(recorder);
+    const std::vector<double>& onsets = heard.at;
+
+    // Each press's beep is the first onset after the press; a press whose beep came within
+    // 10 ms of a metronome beat is left out (the two cannot be told apart).
+    std::vector<double> pressLatency, beats;
+    int unheard = 0, mixed = 0;
+    std::size_t p = 0;
+    for (std::size_t i = 0; i < beeps.size(); ++i) {
+        if (!beeps[i].press) {
+            beats.push_back(beeps[i].at);
+            continue;
+        }
+        const double post = pressPosts[p++];
+        const bool near = (i > 0 && beeps[i].at - beeps[i - 1].at < 0.01) ||
+                          (i + 1 < beeps.size() && beeps[i + 1].at - beeps[i].at < 0.01);
+        if (near) {
+            ++mixed;
+            continue;
+        }
+        std::vector<double> one = latencies({post}, onsets, 0.1, &unheard);
+        pressLatency.insert(pressLatency.end(), one.begin(), one.end());
+    }
+    report("press to sound", pressLatency, unheard);
+    std::printf("%-26s %d presses left out (beside a metronome beat)\n", "", mixed);
+    // The timer's own spacing: between the metronome's calls of MessageBeep.
+    std::vector<double> called;
+    for (std::size_t i = 1; i < beats.size(); ++i) {
+        if (beats[i] - beats[i - 1] < 0.3) called.push_back(beats[i] - beats[i - 1]);
+    }
+    const MetronomeSplit split = SplitMetronome(heard.heard, 0.2);
+    std::printf(
+        "metronome 200 ms           beats %4zu  (asked %zu)  gaps %d  spacing p50 %.3f ms  "
+        "sd %.3f ms  min %.3f ms  max %.3f ms\n",
+        split.beats.size(), beats.size(), split.gaps, Median(split.spacings) * 1e3,
+        StandardDeviation(split.spacings) * 1e3, Percentile(split.spacings, 0) * 1e3,
+        Percentile(split.spacings, 1.0) * 1e3);
+    std::printf(
+        "%-26s the calls themselves: spacing p50 %.3f ms  sd %.3f ms  min %.3f ms  max %.3f "
+        "ms\n",
+        "", Median(called) * 1e3, StandardDeviation(called) * 1e3, Percentile(called, 0) * 1e3,
+        Percentile(called, 1.0) * 1e3);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::max(2.0, std::atof(argv[1])) : 20.0;
+    QApplication qt(argc, argv);
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
+        std::printf("PULSE_SERVER is not set: start a sound server first (bench/run-all does)\n");
+        return 1;
+    }
+    const AudioClip clip = beepClip();
+    std::printf("== candidates, %.0f s each\n", seconds);
+    {
+        AudioOutput output(clip);
+        for (int i = 0; i < 100 && !output.Ready(); ++i) wait(0.01);
+        measureCandidate(
+            "AudioOutput (libpulse)", [&](bool) { output.Play(); }, seconds);
+    }
+    {
+        QtSinkCandidate sink(clip);
+        wait(0.2);
+        measureCandidate(
+            "QAudioSink (push)", [&](bool restart) { sink.Play(restart); }, seconds);
+    }
+    std::printf("== press on a cell to its beep, metronome 200 ms, %.0f s\n", seconds);
+    measurePresses(seconds);
+    return 0;
+}
