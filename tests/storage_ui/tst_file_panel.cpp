@@ -304,6 +304,13 @@ class FilePanelTest : public QObject {
             QVERIFY(::getcwd(here, sizeof here));
             QCOMPARE(QByteArray(here), raw);
             QCOMPARE(ListTexts(dirs), (QStringList{"[-/-]", "[..]"}));
+            // A relative name is saved into that very directory.
+            SetEditText(&main, kFileName, QStringLiteral("x.tbl"));
+            QVERIFY(Click(&main, 112));  // "Sobreescribir"
+            QVERIFY(Click(&main, 131));  // "Grabar"
+            QVERIFY(scratch.messages.empty());
+            struct stat st;
+            QCOMPARE(::stat((raw + "/x.tbl").constData(), &st), 0);
             ran = true;
         });
         QCOMPARE(rc, 0);
