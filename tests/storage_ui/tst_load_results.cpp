@@ -401,7 +401,7 @@ class LoadResultsTest : public QObject {
     void anotherProgramSharesTheFile_data() {
         QTest::addColumn<int>("holdMs");
         QTest::newRow("appends while the chooser is open") << 0;
-        QTest::newRow("holds the lock past the wait") << 8000;
+        QTest::newRow("holds the lock past the wait") << 20000;  // ended once refused
     }
     void anotherProgramSharesTheFile() {
         QFETCH(int, holdMs);
