@@ -86,10 +86,15 @@ void DrawCurve(TDC& dc, const TRect& chart, const TTestRun& run, double maxTime,
         return;
     }
     const int last = std::min<int>(run.EndNumber, 99);
-    dc.MoveTo(NumberToX(chart, 0), TimeToY(chart, maxTime, run.HitTimes[first]));
+    // A time loaded from a file may lie below 0 or above the scale: it is drawn on the frame's
+    // edge, never across the labels or off the panel.
+    auto y = [&](double t) {
+        return std::clamp(TimeToY(chart, maxTime, t), chart.top, chart.bottom);
+    };
+    dc.MoveTo(NumberToX(chart, 0), y(run.HitTimes[first]));
     for (int n = first; n <= last; n += step) {
         dc.SelectPen(objects.curvePen);
-        dc.LineTo(NumberToX(chart, n), TimeToY(chart, maxTime, run.HitTimes[n]));
+        dc.LineTo(NumberToX(chart, n), y(run.HitTimes[n]));
     }
 }
 

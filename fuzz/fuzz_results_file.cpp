@@ -232,13 +232,18 @@ void CheckRoundTrip(std::string_view key, int seed, RecordLayout layout) {
     Require(texts.size() == 1, "a record is one line");
     Require(CharacterCount(texts[0]) <= kKeyLength, "a key lists as at most 19 characters");
 
+    // A zero of either sign is written "0,00" and reads back as +0.
+    TTestRun expected = run;
+    for (double& t : expected.HitTimes) t += 0.0;
+    expected.Correction += 0.0;
+    expected.PracticeTime += 0.0;
     TTestRun read = Marked(seed);
     ReadRecord(record, 0, read, layout);
     if (layout == RecordLayout::Basic) {
-        read.Correction = run.Correction;
-        read.PracticeTime = run.PracticeTime;
+        read.Correction = expected.Correction;
+        read.PracticeTime = expected.PracticeTime;
     }
-    Require(SameResults(read, run), "a record reads back as the times written");
+    Require(SameResults(read, expected), "a record reads back as the times written");
 }
 
 }  // namespace

@@ -1,10 +1,113 @@
 #include "platform/directory.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <dirent.h>
+#include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <algorithm>
+#include <vector>
+
+#include "platform/dialog_window.h"
 #include "platform/qt_bridge.h"
 #include "platform/window.h"
+
+namespace {
+
+// The path fragment an entry of a directory list stands for, kept in the entry as the file
+// system's own bytes, so that a name the file system's encoding cannot show is still entered.
+constexpr int kFragmentRole = Qt::UserRole;
+// Where an entry stands in the list: the root and the drives first, then the parent, then the
+// directories in the order of the classic list box.
+constexpr int kRankRole = Qt::UserRole + 1;
+enum Rank { kRankDrive = 0, kRankParent = 1, kRankDirectory = 2 };
+
+// The text a name sorts by: case and accents set aside, so that "ñandú" stands beside "nandu".
+QString SortKey(const QString& text) {
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString key;
+    key.reserve(decomposed.size());
+    for (QChar c : decomposed) {
+        if (c.category() != QChar::Mark_NonSpacing) key.append(c);
+    }
+    return key.toCaseFolded();
+}
+
+// An entry of a directory list, ordered as the classic sorted list box orders its entries:
+// without regard to case, an accented letter beside its plain one.
+class TDirectoryEntry : public QListWidgetItem {
+  public:
+    TDirectoryEntry(const QString& text, const QByteArray& fragment, Rank rank)
+        : QListWidgetItem(text), key_(SortKey(text)), folded_(text.toCaseFolded()) {
+        setData(kFragmentRole, fragment);
+        setData(kRankRole, static_cast<int>(rank));
+    }
+    bool operator<(const QListWidgetItem& other) const override {
+        const auto* entry = dynamic_cast<const TDirectoryEntry*>(&other);
+        if (!entry) return QListWidgetItem::operator<(other);
+        const int rank = data(kRankRole).toInt();
+        const int otherRank = entry->data(kRankRole).toInt();
+        if (rank != otherRank) return rank < otherRank;
+        if (key_ != entry->key_) return key_ < entry->key_;
+        if (folded_ != entry->folded_) return folded_ < entry->folded_;
+        return data(kFragmentRole).toByteArray() < entry->data(kFragmentRole).toByteArray();
+    }
+
+  private:
+    QString key_;
+    QString folded_;
+};
+
+QListWidget* ListWidget(TControl& control) {
+    ControlWidget* widget = control.Widget();
+    return widget ? qobject_cast<QListWidget*>(widget->widget) : nullptr;
+}
+
+bool IsSubdirectory(const std::string& directory, const dirent& entry) {
+    const std::string name = entry.d_name;
+    if (name.empty() || name[0] == '.') return false;  // ".", ".." and hidden directories
+    if (entry.d_type == DT_DIR) return true;
+    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) return false;
+    struct stat st;
+    return ::stat((directory + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The names of the subdirectories of a directory, as the file system holds them; false when
+// the directory cannot be read.
+bool ReadSubdirectories(const std::string& directory, std::vector<std::string>& names) {
+    DIR* dir = ::opendir(directory.c_str());
+    if (!dir) return false;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (IsSubdirectory(directory, *entry)) names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+// The current directory as the operating system has it, links resolved.
+std::string CurrentDirectory() {
+    std::vector<char> buffer(4096);
+    while (!::getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE) return {};
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+QString Shown(const std::string& bytes) {
+    return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+void AddEntry(QListWidget* list, const QString& text, const std::string& fragment, Rank rank) {
+    list->addItem(new TDirectoryEntry(
+        text, QByteArray(fragment.data(), static_cast<qsizetype>(fragment.size())), rank));
+}
+
+}  // namespace
 
 bool CaseSensitiveFileNames() {
 #if defined(_WIN32) || defined(__APPLE__)
@@ -25,57 +128,86 @@ bool HasDrives() {
 }
 
 std::string FullPathName(const std::string& name) {
-    return FromQt(
-        QDir::toNativeSeparators(QDir::cleanPath(QDir::current().absoluteFilePath(ToQt(name)))));
+    // Worked on as the file system's bytes, so that a directory whose name the file system's
+    // encoding cannot show still takes the files saved in it.
+    const char separator = PathSeparator();
+    const std::string whole =
+        !name.empty() && name.front() == separator ? name : CurrentDirectory() + separator + name;
+    std::vector<std::string> parts;
+    std::string::size_type from = 0;
+    while (from <= whole.size()) {
+        std::string::size_type to = whole.find(separator, from);
+        if (to == std::string::npos) to = whole.size();
+        const std::string part = whole.substr(from, to - from);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        from = to + 1;
+    }
+    std::string path;
+    for (const std::string& part : parts) path += separator + part;
+    return path.empty() ? std::string(1, separator) : path;
 }
 
 std::string LowerCase(const std::string& text) { return FromQt(ToQt(text).toLower()); }
 
 bool DlgDirList(TDialog* dialog, const std::string& pattern, int listId, int staticId,
                 unsigned flags) {
-    const QString pathPattern = QDir::fromNativeSeparators(ToQt(pattern));
-    const qsizetype cut = pathPattern.lastIndexOf(QLatin1Char('/'));
-    const QString directoryPart = cut < 0 ? QString() : pathPattern.left(cut + 1);
-    const QDir target(QDir::current().absoluteFilePath(directoryPart.isEmpty() ? QStringLiteral(".")
-                                                                               : directoryPart));
-    const QFileInfo info(target.absolutePath());
-    if (!info.exists() || !info.isDir() || !info.isReadable() || !info.isExecutable()) return false;
-    QDir listing(QDir::cleanPath(target.absolutePath()));
-    const QStringList subdirectories =
-        listing.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    if (!QDir::setCurrent(listing.absolutePath())) return false;
+    // The pattern's directory part, as the file system's bytes.
+    const std::string::size_type cut = pattern.find_last_of(PathSeparator() == '\\' ? "\\/" : "/");
+    const std::string directory = cut == std::string::npos ? "." : pattern.substr(0, cut + 1);
+    std::vector<std::string> names;
+    if (!ReadSubdirectories(directory, names)) return false;
+    struct stat st;
+    if (::stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (::chdir(directory.c_str()) != 0) return false;
+    // What is shown is where the program now is: through a link, the directory it leads to.
+    const std::string current = CurrentDirectory();
 
-    TControl& list = dialog->Item(listId);
-    list.ListClear();
-    if (flags & DDL_DIRECTORY) {
-        if (!listing.isRoot()) list.ListAddString("[..]");
-        for (const QString& name : subdirectories) list.ListAddString(FromQt("[" + name + "]"));
-    }
-    if (flags & DDL_DRIVES) {
-        const QFileInfoList drives = QDir::drives();
-        for (const QFileInfo& drive : drives) {
-            const QString root = drive.absoluteFilePath();
+    TControl& control = dialog->Item(listId);
+    control.ListClear();
+    if (QListWidget* list = ListWidget(control)) {
+        const QSignalBlocker quiet(list);
+        if (flags & DDL_DIRECTORY) {
+            if (current != "/") AddEntry(list, QStringLiteral("[..]"), "../", kRankParent);
+            for (const std::string& name : names) {
+                AddEntry(list, QLatin1Char('[') + Shown(name) + QLatin1Char(']'),
+                         name + PathSeparator(), kRankDirectory);
+            }
+        }
+        if (flags & DDL_DRIVES) {
             if (HasDrives()) {
-                list.ListAddString(FromQt("[-" + root.left(1).toLower() + "-]"));
+                for (const QFileInfo& drive : QDir::drives()) {
+                    const QString letter = drive.absoluteFilePath().left(1).toLower();
+                    AddEntry(list, "[-" + letter + "-]", FromQt(letter) + ":", kRankDrive);
+                }
             } else {
                 // No drives on this file system: the root stands in their place.
-                list.ListAddString("[-/-]");
+                AddEntry(list, QStringLiteral("[-/-]"), "/", kRankDrive);
             }
         }
     }
     if (staticId != ID_NONE) {
-        dialog->Item(staticId).SetText(FromQt(QDir::toNativeSeparators(listing.absolutePath())));
+        dialog->Item(staticId).SetText(FromQt(QDir::toNativeSeparators(Shown(current))));
     }
     return true;
 }
 
 std::string DlgDirSelect(TDialog* dialog, int listId) {
-    TControl& list = dialog->Item(listId);
-    const std::string entry = list.ListString(list.ListGetCurSel());
+    TControl& control = dialog->Item(listId);
+    QListWidget* list = ListWidget(control);
+    const int row = control.ListGetCurSel();
+    if (!list || row < 0) return {};
+    const QByteArray fragment = list->item(row)->data(kFragmentRole).toByteArray();
+    if (!fragment.isEmpty()) return fragment.toStdString();
+    // An entry that some other listing put there: read from its text.
+    const std::string entry = control.ListString(row);
     if (entry.size() < 3 || entry.front() != '[' || entry.back() != ']') return {};
     const std::string inner = entry.substr(1, entry.size() - 2);
     if (inner == "-/-") return "/";
-    if (inner.size() == 3 && inner.front() == '-' && inner.back() == '-')
+    if (HasDrives() && inner.size() == 3 && inner.front() == '-' && inner.back() == '-')
         return inner.substr(1, 1) + ":";
     return inner + PathSeparator();
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSettings>
 
 #include "platform/dialog_window.h"
 #include "platform/qt_bridge.h"
@@ -12,6 +13,21 @@ namespace {
 std::function<int(std::string&)>& handler() {
     static std::function<int(std::string&)> answer;
     return answer;
+}
+
+// Qt's file dialog reads its last directory, history and view from Qt's own settings file when
+// it is made and writes them back when it goes. This program remembers nothing between runs:
+// every settings file is sent where nothing can be read from or written to.
+void ForgetDialogSettings() {
+    static const bool done = [] {
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+            for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
+                QSettings::setPath(format, scope, QStringLiteral("/dev/null"));
+            }
+        }
+        return true;
+    }();
+    (void)done;
 }
 }  // namespace
 
@@ -30,6 +46,7 @@ std::string WithDefaultExtension(const std::string& name, const std::string& pat
 
 int RunFileOpenDialog(TDialog* owner, std::string& path) {
     if (handler()) return handler()(path);
+    ForgetDialogSettings();
     QWidget* parent = owner && owner->Window() ? owner->Window() : nullptr;
     QFileDialog dialog(parent, QStringLiteral("File Open"), QDir::currentPath());
     dialog.setObjectName(QStringLiteral("FileOpen"));
@@ -38,6 +55,7 @@ int RunFileOpenDialog(TDialog* owner, std::string& path) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilter(ToQt(path));
     dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setHistory({});  // it starts in the current directory, with no earlier ones offered
     const int result = dialog.exec();
     // Moving through directories in the dialog changes the program's current directory.
     QDir::setCurrent(dialog.directory().absolutePath());

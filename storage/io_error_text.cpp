@@ -10,6 +10,8 @@ std::string IoErrorText(int code) {
             return "Trayectoria no encontrada";
         case 4:
             return "Demasiados ficheros abiertos";
+        case 32:
+            return "Fichero en uso por otro programa";
         case 100:
             return "Error de lectura en el disco";
         default: {

@@ -4,7 +4,8 @@
 
 // The message for an I/O result code of a failed open (UTF-8):
 //   1 "Número de función no válido", 2 "Fichero no encontrado", 3 "Trayectoria no encontrada",
-//   4 "Demasiados ficheros abiertos", 100 "Error de lectura en el disco", and for any other
+//   4 "Demasiados ficheros abiertos", 32 "Fichero en uso por otro programa" (another program
+//   holds the file's lock), 100 "Error de lectura en el disco", and for any other
 //   code "Error número " and the code right-aligned in 4 characters ('Error número    5').
 std::string IoErrorText(int code);
 

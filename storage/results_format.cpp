@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -83,10 +84,14 @@ void PointToComma(std::string& text) {
 }
 
 std::string FormatTime(double seconds) {
+    // A value that is not finite (a sum of absurd loaded times) would break the number form of
+    // the format, and so would a minus before a zero.
+    if (!std::isfinite(seconds)) return "0,00";
     char buffer[400];
     auto [end, ec] =
         std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, 2);
     std::string text = ec == std::errc() ? std::string(buffer, end) : std::string("0.00");
+    if (text == "-0.00") text = "0.00";
     if (text.size() < 4) text.insert(0, 4 - text.size(), ' ');
     PointToComma(text);
     return text;

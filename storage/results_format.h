@@ -30,7 +30,8 @@ void PointToComma(std::string& text);
 
 // A time in seconds as written in a record: fixed point, two decimals (the exact value rounded
 // to the nearest hundredth, an exact tie to the even hundredth), at least 4 characters, decimal
-// comma. 0 gives "0,00", 3.254 "3,25", 127.4 "127,40", -0.5 "-0,50".
+// comma. 0 gives "0,00", 3.254 "3,25", 127.4 "127,40", -0.5 "-0,50". Whatever rounds to
+// zero, of either sign, and a value that is not finite give "0,00".
 std::string FormatTime(double seconds);
 
 // The number of a field: its first "," counts as "."; leading spaces are skipped; the rest must
@@ -186,8 +187,8 @@ int ReadEachRecordFromFile(const std::string& path, int k, RecordLayout layout,
 
 // The result of a save. Code 0: the record is in the file. Otherwise, with Opened false the
 // open failed (nothing was written, no file was created by an append; the message is
-// IoErrorText(Code)); with Opened true the writing or closing failed (an appended file is as it
-// was before, an overwritten one may be empty; the message is WriteFailureText()).
+// IoErrorText(Code)); with Opened true the writing or closing failed (the file is as it was
+// before, and an overwrite that found no file leaves none; the message is WriteFailureText()).
 struct SaveOutcome {
     int Code = 0;
     bool Opened = false;

@@ -1,12 +1,23 @@
 // Results files on disk: saving by appending and overwriting, the I/O result codes of failed
-// opens, failed writes that must leave an appended file as it was, and large files.
+// opens, failed writes that must leave the file as it was, pipes and devices refused, another
+// program's lock waited for or refused, absurd numbers saved back, and large files.
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
+#include <cmath>
 #include <csignal>
+#include <cstring>
 
 #include "engine/test_run.h"
 #include "platform/text_file.h"
@@ -63,6 +74,86 @@ class TLimit {
     bool ok_ = false;
 };
 
+// Ends the test process when a call has not returned within the given seconds.
+class TTimeBound {
+  public:
+    explicit TTimeBound(unsigned seconds) { ::alarm(seconds); }
+    ~TTimeBound() { ::alarm(0); }
+};
+
+bool MakeSocket(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (name.size() >= static_cast<qsizetype>(sizeof address.sun_path)) return false;
+    std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+
+// A file system of 64 KiB, mounted for the life of the object where the test may mount one.
+class TSmallFileSystem {
+  public:
+    bool Mount(const QString& where) {
+        if (::geteuid() != 0) return false;
+        if (::mount("tmpfs", qPrintable(where), "tmpfs", 0, "size=64k") != 0) return false;
+        where_ = where;
+        return true;
+    }
+    ~TSmallFileSystem() {
+        if (!where_.isEmpty()) ::umount2(qPrintable(where_), MNT_DETACH);
+    }
+
+  private:
+    QString where_;
+};
+
+// Writes a file until the file system is full.
+bool FillUp(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    const QByteArray block(512, 'x');
+    while (file.write(block) == block.size() && file.flush()) {
+    }
+    return true;
+}
+
+// Takes CAP_DAC_OVERRIDE out of the effective capabilities for the life of the object, so that
+// root meets the permissions of directories as any user does.
+class TNoOverride {
+  public:
+    TNoOverride() {
+        if (::geteuid() != 0) return;
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        header_.pid = 0;
+        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        active_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~TNoOverride() {
+        if (active_) ::syscall(SYS_capset, &header_, saved_);
+    }
+
+  private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool active_ = false;
+};
+
+// Starts the other program holding the file's lock and waits until it holds it.
+bool StartHolder(QProcess& process, const QString& path, int holdMs, const QString& line) {
+    process.start(QStringLiteral(VADOV_LOCK_HOLDER), {path, QString::number(holdMs), line});
+    if (!process.waitForStarted(5000)) return false;
+    while (!process.canReadLine()) {
+        if (!process.waitForReadyRead(5000)) return false;
+    }
+    return process.readLine() == "locked\n";
+}
+
 }  // namespace
 
 class TestResultsFile : public QObject {
@@ -101,7 +192,19 @@ class TestResultsFile : public QObject {
         QTest::newRow("append cuts at the first byte 26 of the last 128 bytes")
             << true << records + "\x1A" + junk100 + "\x1A" << false << records;
         QTest::newRow("a byte 26 before the last 128 bytes stays")
-            << true << records + "\x1A" + junk200 << false << records + "\x1A" + junk200;
+            << true << records + "\x1A" + junk200 << false << records + "\x1A" + junk200 + "\r\n";
+        // The new record must be a line of its own, and the old last line stay whole.
+        QTest::newRow("append to text without a final line end")
+            << true << records + "tres\t3,00" << false << records + "tres\t3,00\r\n";
+        QTest::newRow("append to LF-only line ends")
+            << true << QByteArray("a\t1,00\nb\t2,00\n") << false
+            << QByteArray("a\t1,00\nb\t2,00\n\r\n");
+        QTest::newRow("append after a byte 26 that ends a line without CR LF")
+            << true << records + "tres\t3,00\x1A" << false << records + "tres\t3,00\r\n";
+        QTest::newRow("append to text ending in a CR")
+            << true << records + "tres\t3,00\r" << false << records + "tres\t3,00\r\n";
+        QTest::newRow("append to a lone byte 26")
+            << true << QByteArray("\x1A") << false << QByteArray();
     }
     void save() {
         QFETCH(bool, exists);
@@ -198,19 +301,278 @@ class TestResultsFile : public QObject {
         QCOMPARE(ReadBytes(path), QByteArray("a\t0,00\r\n"));
     }
 
-    void writeFailureOnAFullDevice_data() {
-        QTest::addColumn<bool>("overwrite");
-        QTest::newRow("overwrite") << true;
-        QTest::newRow("append") << false;
+    // Pipes, sockets and devices named as results files are refused, without waiting for a
+    // pipe's other end or reading a device for ever, and the name still names what it did.
+    void nonRegularFilesRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("link to /dev/zero") << "zero";
+        QTest::newRow("socket") << "socket";
+        QTest::newRow("/dev/full") << "full";
     }
-    void writeFailureOnAFullDevice() {
-        QFETCH(bool, overwrite);
-        if (!QFileInfo::exists("/dev/full")) QSKIP("this system has no /dev/full");
-        SaveOutcome outcome =
-            SaveRecordToFile("/dev/full", overwrite, FormatRecord("k", {}, RecordLayout::Full));
+    void nonRegularFilesRefused() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString path = dir.filePath("x.tbl");
+        if (kind == "pipe") QCOMPARE(::mkfifo(qPrintable(path), 0644), 0);
+        if (kind == "zero") QVERIFY(QFile::link("/dev/zero", path));
+        if (kind == "socket") QVERIFY(MakeSocket(path));
+        if (kind == "full") path = "/dev/full";
+        const QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System);
+
+        QElapsedTimer clock;
+        clock.start();
+        TTimeBound bound(20);  // a call that blocks ends the test here
+        const std::string record = FormatRecord("k", Run(1), RecordLayout::Full);
+        for (bool overwrite : {false, true}) {
+            const SaveOutcome outcome = SaveRecordToFile(Std(path), overwrite, record);
+            QCOMPARE(outcome.Code, int(IoCode::AccessDenied));
+            QVERIFY(!outcome.Opened);
+        }
+        std::vector<std::string> texts{"old"};
+        QCOMPARE(ListRecordsInFile(Std(path), texts), int(IoCode::AccessDenied));
+        QVERIFY(texts.empty());
+        TTestRun run = Run(4);
+        QCOMPARE(ReadRecordFromFile(Std(path), 0, run, RecordLayout::Full),
+                 int(IoCode::AccessDenied));
+        QCOMPARE(Snapshot(run), Snapshot(Run(4)));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System), entries);
+        if (kind == "pipe") QVERIFY(QFileInfo(path).isFile() == false);
+    }
+
+    // A failed overwrite (a full file system, or a file size limit where no file system can be
+    // made) leaves the old file byte for byte and no new file beside it; where there was no
+    // file, none is left.
+    void failedOverwriteLeavesTheOldFile_data() {
+        QTest::addColumn<bool>("smallFileSystem");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("full file system, old file") << true << true;
+        QTest::newRow("full file system, no file") << true << false;
+        QTest::newRow("size limit, old file") << false << true;
+        QTest::newRow("size limit, no file") << false << false;
+    }
+    void failedOverwriteLeavesTheOldFile() {
+        QFETCH(bool, smallFileSystem);
+        QFETCH(bool, exists);
+        const QString root = Path("full");
+        QDir().mkpath(root);
+        TSmallFileSystem fileSystem;
+        if (smallFileSystem && !fileSystem.Mount(root)) {
+            QSKIP("a tmpfs can be mounted only by root");
+        }
+        QByteArray before;
+        for (int i = 0; i < 20; ++i) before += Bytes(FormatRecord("r", Run(i), RecordLayout::Full));
+        const QString path = root + "/datos.tbl";
+        QFile::remove(path);
+        if (exists) QVERIFY(WriteBytes(path, before));
+        if (smallFileSystem) QVERIFY(FillUp(root + "/relleno"));
+        const QStringList entries = QDir(root).entryList(QDir::AllEntries | QDir::Hidden);
+
+        SaveOutcome outcome;
+        {
+            TLimit limit(RLIMIT_FSIZE, smallFileSystem ? RLIM_INFINITY : 100);
+            QVERIFY(limit.Ok());
+            outcome = SaveRecordToFile(Std(path), true,
+                                       FormatRecord("nuevo", Run(3), RecordLayout::Full));
+        }
         QCOMPARE(outcome.Code, int(IoCode::WriteError));
         QVERIFY(outcome.Opened);
         QCOMPARE(SaveOutcomeText(outcome), WriteFailureText());
+        QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden), entries);
+        if (exists) QCOMPARE(ReadBytes(path), before);
+        QCOMPARE(QFileInfo::exists(path), exists);
+    }
+
+    // The new file takes the old one's permissions and owner; a file made anew gets the usual
+    // ones.
+    void overwriteKeepsPermissions_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("owner only") << 0600;
+        QTest::newRow("group reads") << 0640;
+        QTest::newRow("all read, group writes") << 0664;
+    }
+    void overwriteKeepsPermissions() {
+        QFETCH(int, mode);
+        const QString path = Path("permisos.tbl");
+        QFile::remove(path);
+        QVERIFY(WriteBytes(path, "viejo\t1,00\r\n"));
+        QCOMPARE(::chmod(qPrintable(path), static_cast<mode_t>(mode)), 0);
+        const bool root = ::geteuid() == 0;
+        if (root) QCOMPARE(::chown(qPrintable(path), 65534, 65534), 0);
+        const std::string record = FormatRecord("nuevo", Run(2), RecordLayout::Full);
+        QCOMPARE(SaveRecordToFile(Std(path), true, record).Code, 0);
+        QCOMPARE(ReadBytes(path), Bytes(record));
+        struct stat st;
+        QCOMPARE(::stat(qPrintable(path), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), mode);
+        if (root) QCOMPARE(int(st.st_uid), 65534);
+        QCOMPARE(QDir(dir_.path()).entryList({".vadov-*"}, QDir::Files | QDir::Hidden),
+                 QStringList());
+
+        QFile::remove(path);
+        const mode_t mask = ::umask(022);
+        QCOMPARE(SaveRecordToFile(Std(path), true, record).Code, 0);
+        ::umask(mask);
+        QCOMPARE(::stat(qPrintable(path), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), 0644);
+    }
+
+    // A directory that takes no new file: a writable file in it is rewritten in place, and put
+    // back as it was when the rewriting fails.
+    void overwriteInPlaceWhereTheDirectoryRefuses_data() {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("rewritten") << false;
+        QTest::newRow("rewriting fails") << true;
+    }
+    void overwriteInPlaceWhereTheDirectoryRefuses() {
+        QFETCH(bool, fails);
+        const QString root = Path(fails ? "cerrado-falla" : "cerrado");
+        QVERIFY(QDir().mkpath(root));
+        const QString path = root + "/datos.tbl";
+        const QByteArray before = "viejo\t1,00\r\n";
+        QVERIFY(WriteBytes(path, before));
+        struct stat old;
+        QCOMPARE(::stat(qPrintable(path), &old), 0);
+        QCOMPARE(::chmod(qPrintable(root), 0555), 0);
+        SaveOutcome outcome;
+        const std::string record = FormatRecord("nuevo", Run(2), RecordLayout::Full);
+        {
+            TNoOverride asAUser;  // root would pass the directory's permissions by
+            QVERIFY(!QFile(root + "/prueba").open(QIODevice::WriteOnly));
+            TLimit limit(RLIMIT_FSIZE, fails ? 100 : RLIM_INFINITY);
+            outcome = SaveRecordToFile(Std(path), true, record);
+        }
+        ::chmod(qPrintable(root), 0755);
+        struct stat now;
+        QCOMPARE(::stat(qPrintable(path), &now), 0);
+        QCOMPARE(now.st_ino, old.st_ino);
+        QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"datos.tbl"});
+        if (fails) {
+            QCOMPARE(outcome.Code, int(IoCode::WriteError));
+            QCOMPARE(ReadBytes(path), before);
+        } else {
+            QCOMPARE(outcome.Code, 0);
+            QCOMPARE(ReadBytes(path), Bytes(record));
+        }
+    }
+
+    // After a line end is added, the old last record still reads whole and the new one is
+    // listed as a line of its own.
+    void appendAfterALastLineWithoutLineEnd() {
+        const QString path = Path("sin-fin.tbl");
+        std::string old = FormatRecord("viejo", Run(1), RecordLayout::Full);
+        old.resize(old.size() - 2);
+        QVERIFY(WriteBytes(path, Bytes(old)));
+        QCOMPARE(
+            SaveRecordToFile(Std(path), false, FormatRecord("nuevo", Run(2), RecordLayout::Full))
+                .Code,
+            0);
+        std::vector<std::string> texts;
+        QCOMPARE(ListRecordsInFile(Std(path), texts), 0);
+        QCOMPARE(texts, (std::vector<std::string>{"viejo", "nuevo"}));
+        TTestRun run;
+        QCOMPARE(ReadRecordFromFile(Std(path), 0, run, RecordLayout::Full), 0);
+        QCOMPARE(Snapshot(run), Snapshot(Run(1)));
+        QCOMPARE(ReadRecordFromFile(Std(path), 1, run, RecordLayout::Full), 0);
+        QCOMPARE(Snapshot(run), Snapshot(Run(2)));
+    }
+
+    // Absurd numbers loaded from a file are saved back in the number form of the format.
+    void absurdNumbersSavedBack() {
+        const QString path = Path("raro.tbl");
+        QVERIFY(WriteBytes(path, "raro\t1,00\t-0\t1e308\t1e308\t-0,00\t-0,001\t2,50\r\n"));
+        TTestRun run;
+        QCOMPARE(ReadRecordFromFile(Std(path), 0, run, RecordLayout::Full), 0);
+        QVERIFY(std::signbit(run.HitTimes[0]));
+        const std::string record = FormatRecord("k", run, RecordLayout::Full);
+        QCOMPARE(SaveRecordToFile(Std(path), true, record).Code, 0);
+        const QList<QByteArray> fields = ReadBytes(path).chopped(2).split('\t');
+        QCOMPARE(fields.size(), 104);
+        const QRegularExpression number("^-?[0-9]+,[0-9][0-9]$");
+        for (int i = 1; i < fields.size(); ++i) {
+            QVERIFY2(number.match(QString::fromLatin1(fields[i])).hasMatch(), fields[i].left(40));
+        }
+        QCOMPARE(fields[1], QByteArray("0,00"));  // the total overflows
+        QCOMPARE(fields[2], QByteArray("0,00"));  // -0
+        QVERIFY(fields[3].startsWith("10000000000000000") && fields[3].size() == 312);
+        QCOMPARE(fields[5], QByteArray("0,00"));  // -0,00
+        QCOMPARE(fields[6], QByteArray("0,00"));  // -0,001
+        QCOMPARE(fields[7], QByteArray("2,50"));
+    }
+
+    // Another program holds the lock for a second: the save waits for it, then keeps what the
+    // other appended (an append follows it, an overwrite replaces the file it left).
+    void saveWaitsForAnotherProgramsLock_data() {
+        QTest::addColumn<bool>("overwrite");
+        QTest::newRow("append") << false;
+        QTest::newRow("overwrite") << true;
+    }
+    void saveWaitsForAnotherProgramsLock() {
+        QFETCH(bool, overwrite);
+        const QString path = Path("compartido.tbl");
+        const QByteArray before = Bytes(FormatRecord("antes", Run(1), RecordLayout::Full));
+        QVERIFY(WriteBytes(path, before));
+        QProcess other;
+        QVERIFY(StartHolder(other, path, 1000, "otro\t5,00"));
+        QElapsedTimer clock;
+        clock.start();
+        const std::string record = FormatRecord("nuevo", Run(2), RecordLayout::Full);
+        const SaveOutcome outcome = SaveRecordToFile(Std(path), overwrite, record);
+        const qint64 waited = clock.elapsed();
+        QVERIFY(other.waitForFinished(10000));
+        QCOMPARE(other.exitCode(), 0);
+        QCOMPARE(outcome.Code, 0);
+        QVERIFY2(waited >= 700, qPrintable(QString::number(waited)));
+        QCOMPARE(ReadBytes(path),
+                 (overwrite ? QByteArray() : before + "otro\t5,00\r\n") + Bytes(record));
+    }
+
+    // Another program holds the lock longer than the wait: saving and loading are refused
+    // with code 32, and the file stays byte for byte as the other left it.
+    void refusedWhileAnotherHoldsTheLock_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("append") << "append";
+        QTest::newRow("overwrite") << "overwrite";
+        QTest::newRow("list") << "list";
+        QTest::newRow("read") << "read";
+    }
+    void refusedWhileAnotherHoldsTheLock() {
+        QFETCH(QString, operation);
+        const QString path = Path("ocupado.tbl");
+        const QByteArray before = Bytes(FormatRecord("antes", Run(1), RecordLayout::Full));
+        QVERIFY(WriteBytes(path, before));
+        QProcess other;
+        QVERIFY(StartHolder(other, path, 8000, "otro\t5,00"));
+        const QStringList entries = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden);
+        QElapsedTimer clock;
+        clock.start();
+        int code = 0;
+        TTestRun run = Run(4);
+        if (operation == "list") {
+            std::vector<std::string> texts;
+            code = ListRecordsInFile(Std(path), texts);
+        } else if (operation == "read") {
+            code = ReadRecordFromFile(Std(path), 0, run, RecordLayout::Full);
+        } else {
+            const SaveOutcome outcome =
+                SaveRecordToFile(Std(path), operation == "overwrite",
+                                 FormatRecord("nuevo", Run(2), RecordLayout::Full));
+            QVERIFY(!outcome.Opened);
+            QCOMPARE(QString::fromStdString(SaveOutcomeText(outcome)),
+                     QString("Fichero en uso por otro programa"));
+            code = outcome.Code;
+        }
+        const qint64 waited = clock.elapsed();
+        QCOMPARE(code, int(IoCode::FileInUse));
+        QVERIFY2(waited >= 4500 && waited < 7500, qPrintable(QString::number(waited)));
+        QCOMPARE(Snapshot(run), Snapshot(Run(4)));
+        QCOMPARE(ReadBytes(path), before + "otro\t5,00\r\n");
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden), entries);
+        other.kill();
+        other.waitForFinished();
     }
 
     void failedAppendLeavesTheFileAsItWas_data() {

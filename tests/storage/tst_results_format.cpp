@@ -2,6 +2,7 @@
 // reader of record k, the Windows-1252 conversion and the I/O error texts.
 
 #include <QtTest>
+#include <limits>
 
 #include "engine/test_run.h"
 #include "storage/io_error_text.h"
@@ -90,6 +91,13 @@ class TestResultsFormat : public QObject {
         QTest::newRow("no thousands separator or exponent")
             << 1234567.0 << QByteArray("1234567,00");
         QTest::newRow("exact tie to even") << 0.125 << QByteArray("0,12");
+        QTest::newRow("negative zero") << -0.0 << QByteArray("0,00");
+        QTest::newRow("negative, rounds to zero") << -0.004 << QByteArray("0,00");
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << QByteArray("0,00");
+        QTest::newRow("minus infinite")
+            << -std::numeric_limits<double>::infinity() << QByteArray("0,00");
+        QTest::newRow("not a number")
+            << std::numeric_limits<double>::quiet_NaN() << QByteArray("0,00");
     }
     void formatTime() {
         QFETCH(double, seconds);

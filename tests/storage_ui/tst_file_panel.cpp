@@ -1,6 +1,9 @@
 // The file and directory panel of the main window on real widgets: what it shows at start,
 // the enabling of "Hacer Test", moving through directories with clicks and double clicks, and
-// saving into the directory entered.
+// saving into the directory entered, the list's order, links and names outside the encoding.
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QLabel>
 #include <QtTest>
@@ -226,6 +229,88 @@ class FilePanelTest : public QObject {
             QVERIFY(dirs->selectedItems().isEmpty());
             QCOMPARE(edit->text(), QStringLiteral("sub/*.tbl"));
             QCOMPARE(QDir::currentPath(), scratch.Path());
+            ran = true;
+        });
+        QCOMPARE(rc, 0);
+        QVERIFY(ran);
+    }
+
+    // Sorted as the classic list box sorts: case and accents set aside, the root and the parent
+    // first. A directory named like a drive entry is a directory where there are no drives.
+    void listOrderAndDriveLikeNames() {
+        TScratch scratch;
+        QVERIFY(scratch.Ok());
+        for (const char* name : {"Zeta", "ñandú", "alpha", "Beta", "-a-", "nube"}) {
+            QVERIFY(QDir(scratch.Path()).mkdir(QString::fromUtf8(name)));
+        }
+        bool ran = false;
+        const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
+            auto* edit = Control<QLineEdit>(&main, kFileName);
+            auto* dirs = Control<QListWidget>(&main, kDirectoryList);
+            QCOMPARE(ListTexts(dirs), (QStringList{"[-/-]", "[..]", "[-a-]", "[alpha]", "[Beta]",
+                                                   "[ñandú]", "[nube]", "[Zeta]"}));
+            ClickRow(dirs, RowOf(dirs, QStringLiteral("[-a-]")));
+            QCOMPARE(edit->text(), QStringLiteral("-a-/*.tbl"));
+            DoubleClickRow(dirs, RowOf(dirs, QStringLiteral("[-a-]")));
+            QCOMPARE(edit->text(), QStringLiteral("*.tbl"));
+            QCOMPARE(QDir::currentPath(), scratch.File(QStringLiteral("-a-")));
+            QCOMPARE(DirectoryText(main), scratch.File(QStringLiteral("-a-")));
+            ran = true;
+        });
+        QCOMPARE(rc, 0);
+        QVERIFY(ran);
+    }
+
+    // Through a link the panel shows the directory the program is in, and "[..]" leads to that
+    // directory's parent, as shown.
+    void linkEnteredAndLeft() {
+        TScratch scratch;
+        QVERIFY(scratch.Ok());
+        QVERIFY(QDir(scratch.Path()).mkpath(QStringLiteral("lejos/dentro/hondo")));
+        QVERIFY(QFile::link(scratch.File(QStringLiteral("lejos/dentro")),
+                            scratch.File(QStringLiteral("enlace"))));
+        bool ran = false;
+        const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
+            auto* dirs = Control<QListWidget>(&main, kDirectoryList);
+            DoubleClickRow(dirs, RowOf(dirs, QStringLiteral("[enlace]")));
+            const QString inside = scratch.File(QStringLiteral("lejos/dentro"));
+            QCOMPARE(DirectoryText(main), inside);
+            QCOMPARE(QDir::currentPath(), inside);
+            QCOMPARE(ListTexts(dirs), (QStringList{"[-/-]", "[..]", "[hondo]"}));
+            DoubleClickRow(dirs, RowOf(dirs, QStringLiteral("[..]")));
+            QCOMPARE(DirectoryText(main), scratch.File(QStringLiteral("lejos")));
+            QCOMPARE(QDir::currentPath(), scratch.File(QStringLiteral("lejos")));
+            ran = true;
+        });
+        QCOMPARE(rc, 0);
+        QVERIFY(ran);
+    }
+
+    // A name that is not valid in the file system's encoding is listed and entered by its own
+    // bytes.
+    void nameOutsideTheEncoding() {
+        TScratch scratch;
+        QVERIFY(scratch.Ok());
+        const QByteArray raw = QFile::encodeName(scratch.Path()) + "/mal\xFF";
+        QCOMPARE(::mkdir(raw.constData(), 0755), 0);
+        bool ran = false;
+        const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
+            auto* dirs = Control<QListWidget>(&main, kDirectoryList);
+            const QStringList texts = ListTexts(dirs);
+            QCOMPARE(texts.size(), 3);
+            QVERIFY(texts[2].startsWith(QStringLiteral("[mal")));
+            DoubleClickRow(dirs, 2);
+            char here[4096];
+            QVERIFY(::getcwd(here, sizeof here));
+            QCOMPARE(QByteArray(here), raw);
+            QCOMPARE(ListTexts(dirs), (QStringList{"[-/-]", "[..]"}));
+            // A relative name is saved into that very directory.
+            SetEditText(&main, kFileName, QStringLiteral("x.tbl"));
+            QVERIFY(Click(&main, 112));  // "Sobreescribir"
+            QVERIFY(Click(&main, 131));  // "Grabar"
+            QVERIFY(scratch.messages.empty());
+            struct stat st;
+            QCOMPARE(::stat((raw + "/x.tbl").constData(), &st), 0);
             ran = true;
         });
         QCOMPARE(rc, 0);

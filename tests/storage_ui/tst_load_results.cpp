@@ -1,8 +1,10 @@
 // "Cargar" on real widgets: the file dialog answered or cancelled, the record chooser's list,
 // double clicks that read records behind the open chooser, the keys that close it or do
-// nothing, files that change under the open chooser, and a file of 100,000 records.
+// nothing, files that change under the open chooser, another program sharing the file, and a
+// file of 100,000 records.
 
 #include <QLabel>
+#include <QProcess>
 #include <QtTest>
 
 #include "platform/file_dialog.h"
@@ -392,6 +394,62 @@ class LoadResultsTest : public QObject {
         // Generous bounds, so that slow machines and the sanitizer build pass as well.
         QVERIFY2(listingMs >= 0 && listingMs < 15000, qPrintable(QString::number(listingMs)));
         QVERIFY2(readingMs >= 0 && readingMs < 15000, qPrintable(QString::number(readingMs)));
+    }
+
+    // Another program appends a record while the chooser is open; the next "Grabar" keeps it.
+    // While the other program holds the lock past the wait, listing is refused in the load box.
+    void anotherProgramSharesTheFile_data() {
+        QTest::addColumn<int>("holdMs");
+        QTest::newRow("appends while the chooser is open") << 0;
+        QTest::newRow("holds the lock past the wait") << 20000;  // ended once refused
+    }
+    void anotherProgramSharesTheFile() {
+        QFETCH(int, holdMs);
+        TScratch scratch;
+        QVERIFY(scratch.Ok());
+        const QString path = scratch.File(QStringLiteral("datos.tbl"));
+        QVERIFY(WriteBytes(path, Records()));
+        AnswerFileDialog(path, IDOK);
+        QProcess other;
+        const QStringList arguments{path, QString::number(holdMs), QStringLiteral("otro\t5,00")};
+        if (holdMs > 0) {
+            other.start(QStringLiteral(VADOV_LOCK_HOLDER), arguments);
+            QVERIFY(other.waitForReadyRead(5000));
+        }
+        bool ran = false;
+        const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
+            SetResults(TestRun, 9);
+            const auto chooserRun = OnChooser([&](QWidget& chooser) {
+                if (holdMs == 0) {
+                    QCOMPARE(RecordList(chooser)->count(), kKeys.size());
+                    QCOMPARE(QProcess::execute(QStringLiteral(VADOV_LOCK_HOLDER), arguments), 0);
+                } else {
+                    QCOMPARE(RecordList(chooser)->count(), 0);
+                }
+                QVERIFY(Click(&chooser, kCancel));
+            });
+            QVERIFY(Click(&main, kLoad));
+            QVERIFY(chooserRun->seen);
+            if (holdMs > 0) {
+                QCOMPARE(scratch.messages.size(), std::size_t{1});
+                QCOMPARE(scratch.messages[0].text,
+                         QStringLiteral("Fichero en uso por otro programa"));
+                QCOMPARE(scratch.messages[0].caption, kLoadCaptionText);
+                other.kill();
+                other.waitForFinished();
+                scratch.messages.clear();
+            }
+            SetEditText(&main, 100, QStringLiteral("datos.tbl"));
+            QVERIFY(Click(&main, 131));  // "Grabar", "Añadir" selected
+            QVERIFY(scratch.messages.empty());
+            const QByteArray saved =
+                Bytes(FormatRecord(Control<QLineEdit>(&main, kKey)->text().toStdString(), TestRun,
+                                   RecordLayout::Full));
+            QCOMPARE(ReadBytes(path), Records() + "otro\t5,00\r\n" + saved);
+            ran = true;
+        });
+        QCOMPARE(rc, 0);
+        QVERIFY(ran);
     }
 };
 

@@ -2,6 +2,8 @@
 // uses them; every failed save reported in its message box, with the run state and the files
 // left as they were; and names whose full path is longer than the name box.
 
+#include <sys/stat.h>
+
 #include <QClipboard>
 #include <QDirIterator>
 #include <QtTest>
@@ -62,7 +64,6 @@ class SaveResultsTest : public QObject {
         const QString notFound = QString::fromStdString(IoErrorText(2));
         const QString noPath = QString::fromStdString(IoErrorText(3));
         const QString denied = QString::fromStdString(IoErrorText(5));
-        const QString noSpace = QString::fromStdString(WriteFailureText());
         QCOMPARE(notFound, QStringLiteral("Fichero no encontrado"));
         QCOMPARE(noPath, QStringLiteral("Trayectoria no encontrada"));
         QCOMPARE(denied, QStringLiteral("Error número    5"));
@@ -73,8 +74,11 @@ class SaveResultsTest : public QObject {
         QTest::newRow("a file as a directory") << "viejo.tbl/nuevo.tbl" << false << noPath;
         QTest::newRow("append to a directory") << "dir" << true << denied;
         QTest::newRow("overwrite a directory") << "dir" << false << denied;
-        QTest::newRow("overwrite a full device") << "/dev/full" << false << noSpace;
-        QTest::newRow("append to a full device") << "/dev/full" << true << noSpace;
+        // A device is no results file: refused before anything is written to it.
+        QTest::newRow("overwrite a full device") << "/dev/full" << false << denied;
+        QTest::newRow("append to a full device") << "/dev/full" << true << denied;
+        QTest::newRow("append to a pipe") << "tubo.tbl" << true << denied;
+        QTest::newRow("overwrite a pipe") << "tubo.tbl" << false << denied;
     }
 
     // Each failure is reported once, in its box; nothing on disk and nothing of the run state
@@ -86,6 +90,7 @@ class SaveResultsTest : public QObject {
         TScratch scratch;
         QVERIFY(scratch.Ok());
         QVERIFY(QDir(scratch.Path()).mkdir(QStringLiteral("dir")));
+        QCOMPARE(::mkfifo(qPrintable(scratch.File(QStringLiteral("tubo.tbl"))), 0644), 0);
         QVERIFY(WriteBytes(scratch.File(QStringLiteral("viejo.tbl")), "antes\t1,00\r\n"));
         bool ran = false;
         const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
