@@ -255,9 +255,10 @@ class ReportTextTest : public QObject {
         QTest::newRow("csv onto the results file")
             << QStringList{"--csv", "@", "%/../" + QFileInfo(dir_.path()).fileName() + "/datos.tbl"}
             << 4 << Message("@: es el fichero de resultados, en el que no se escribe");
-        QTest::newRow("csv to a full device")
+        // Outputs go through the results files' handle, which takes only regular files.
+        QTest::newRow("csv to a device")
             << QStringList{"--csv", "/dev/full", "@"} << 4
-            << Message("/dev/full: " + QString::fromStdString(WriteFailureText()));
+            << Message("/dev/full: " + QString::fromStdString(IoErrorText(5)));
     }
 
     void errors() {
