@@ -1,0 +1,58 @@
+#include "platform/radio_accessible.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QRadioButton>
+
+namespace {
+
+class RadioAccessible : public QAccessibleWidget {
+  public:
+    explicit RadioAccessible(QRadioButton* button)
+        : QAccessibleWidget(button, QAccessible::RadioButton) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = button()->isChecked();
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            const QString name = button()->accessibleName();
+            return name.isEmpty() ? button()->text() : name;
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override {
+        if (action == pressAction()) {
+            if (button()->isEnabled()) button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+  private:
+    QRadioButton* button() const { return static_cast<QRadioButton*>(widget()); }
+};
+
+QAccessibleInterface* radioFactory(const QString&, QObject* object) {
+    auto* radio = qobject_cast<QRadioButton*>(object);
+    if (radio == nullptr || radio->autoExclusive()) return nullptr;
+    return new RadioAccessible(radio);
+}
+
+}  // namespace
+
+void InstallRadioAccessibility() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    QAccessible::installFactory(radioFactory);
+}
