@@ -418,7 +418,9 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     ControlWidget* c = widget ? FindWidget(widget) : nullptr;
     if (c == nullptr) return false;
-    // Once the dialog has ended, what is left in the queue for it is dropped.
+    // A disabled window takes no input; once the dialog has ended, what is left in the queue
+    // for it is dropped.
+    if (isInput(event->type()) && !isEnabled()) return true;
     if (dialog->HasEnded() && (isInput(event->type()) || event->type() == QEvent::FocusIn)) {
         return true;
     }

@@ -99,6 +99,10 @@ class TestSequenceTest : public QObject {
     void timeLimit_data();
     void timeLimit();
     void limitTimerEndsTest();
+    void limitCountsFromTheStart_data();
+    void limitCountsFromTheStart();
+    void mainWindowTakesNoInput_data();
+    void mainWindowTakesNoInput();
     void practice_data();
     void practice();
 
@@ -409,6 +413,101 @@ void TestSequenceTest::limitTimerEndsTest() {
     QVERIFY(!log.timedOut);
     QVERIFY(log.testCalls > 1);
     QVERIFY(!anyTimer(*window_));
+}
+
+// The limit runs from StartTime, whatever the hits in between: a hit at +3 s leaves a check at
+// +5.01 s past a 5 s limit.
+void TestSequenceTest::limitCountsFromTheStart_data() {
+    QTest::addColumn<double>("check");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("hit at 3 s, check at 5.00 s") << 5.0 << false;
+    QTest::newRow("hit at 3 s, check at 5.01 s") << 5.01 << true;
+}
+
+void TestSequenceTest::limitCountsFromTheStart() {
+    QFETCH(double, check);
+    QFETCH(bool, ends);
+    Settings settings;
+    settings.timeLimit = "5";
+    apply(settings);
+    clock_.now = 700.0;
+    bool survived = false;
+    const RunLog log = runTest([&](TGridDialog& grid, bool, int call) {
+        if (call == 0) {
+            pressRequired(grid, TestRun.StartTime + 3.0);
+            QCOMPARE(TestRun.HitTimes[0], 3.0);
+            QCOMPARE(TestRun.LastHitTime, 703.0);
+            clock_.now = TestRun.StartTime + check;
+            CheckTimeLimit();
+            return;
+        }
+        survived = true;
+        grid.EndDialog(0);
+    });
+    QVERIFY(!log.timedOut);
+    QCOMPARE(survived, !ends);
+}
+
+// While the preliminary task or the test proper runs, the main window takes no key, no click
+// and no Close: "Hacer Test" starts no second test and the program's window stays. The grid
+// stays the active window and goes on taking presses; afterwards the main window is enabled
+// again and "Hacer Test" has the focus back.
+void TestSequenceTest::mainWindowTakesNoInput_data() {
+    QTest::addColumn<bool>("inPractice");
+    QTest::newRow("preliminary task") << true;
+    QTest::newRow("test proper") << false;
+}
+
+void TestSequenceTest::mainWindowTakesNoInput() {
+    QFETCH(bool, inPractice);
+    Settings settings;
+    settings.practice = inPractice;
+    settings.timeLimit = "0";
+    apply(settings);
+    QWidget* main = window_->Window();
+    auto* run = main->findChild<QAbstractButton*>(QStringLiteral("id%1").arg(kRunTest));
+    QVERIFY(run && run->isEnabled());
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    run->setFocus(Qt::TabFocusReason);
+    QVERIFY(run->hasFocus());
+    clock_.now = 100.0;
+    int grids = 0;
+    bool checked = false;
+    const RunLog log = runTest([&](TGridDialog& grid, bool practice, int) {
+        if (practice != inPractice) {
+            grid.EndDialog(0);
+            return;
+        }
+        ++grids;
+        QVERIFY(!main->isEnabled());
+        QCOMPARE(QApplication::activeWindow(), grid.Window()->window());
+        QTest::keyClick(run, Qt::Key_Return);
+        QTest::keyClick(run, Qt::Key_Space);
+        QTest::mouseClick(run, Qt::LeftButton);
+        QTest::keyClick(main, Qt::Key_F4, Qt::AltModifier);
+        main->close();
+        QCOMPARE(app_->MainWindow(), static_cast<TDialog*>(window_));
+        QVERIFY(main->isVisible());
+        QCOMPARE(TestRun.ActiveGrid, &grid);
+        QVERIFY(!grid.HasEnded());
+        // The main window made active gives the activation back to the grid.
+        main->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), grid.Window()->window());
+        // The grid goes on: a press on the number sought counts.
+        const int sought = TestRun.NextNumber;
+        pressRequired(grid, clock_.now + 1.0);
+        QCOMPARE(int(TestRun.NextNumber), sought + 1);
+        checked = true;
+        QTest::keyClick(KeyTarget(grid), Qt::Key_F4, Qt::AltModifier);
+        QVERIFY(grid.HasEnded());
+    });
+    QVERIFY(!log.timedOut);
+    QVERIFY(checked);
+    QCOMPARE(grids, 1);
+    QCOMPARE(log.testCalls, 1);
+    QVERIFY(main->isEnabled());
+    QTRY_VERIFY(run->hasFocus());
 }
 
 void TestSequenceTest::practice_data() {
