@@ -18,27 +18,11 @@
 #include "platform/application.h"
 #include "platform/icon_pixmap.h"
 #include "platform/painter_dc.h"
+#include "platform/program_buttons.h"
 #include "platform/qt_bridge.h"
 #include "platform/radio_accessible.h"
 
 namespace {
-
-// Radio buttons and check boxes that never change their own state: a click only notifies.
-class ProgramRadio : public QRadioButton {
-  public:
-    using QRadioButton::QRadioButton;
-
-  protected:
-    void nextCheckState() override {}
-};
-
-class ProgramCheck : public QCheckBox {
-  public:
-    using QCheckBox::QCheckBox;
-
-  protected:
-    void nextCheckState() override {}
-};
 
 // The text without its mnemonic marks: "&Fichero:" shows as "Fichero:", "&&" as "&".
 QString withoutMnemonic(const char* text) {

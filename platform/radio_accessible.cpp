@@ -4,6 +4,8 @@
 #include <QAccessibleWidget>
 #include <QRadioButton>
 
+#include "platform/program_buttons.h"
+
 namespace {
 
 class RadioAccessible : public QAccessibleWidget {
@@ -42,10 +44,10 @@ class RadioAccessible : public QAccessibleWidget {
     QRadioButton* button() const { return static_cast<QRadioButton*>(widget()); }
 };
 
+// Asked first with the button's own class name, before Qt's answer for QRadioButton.
 QAccessibleInterface* radioFactory(const QString&, QObject* object) {
-    auto* radio = qobject_cast<QRadioButton*>(object);
-    if (radio == nullptr || radio->autoExclusive()) return nullptr;
-    return new RadioAccessible(radio);
+    auto* radio = qobject_cast<ProgramRadio*>(object);
+    return radio ? new RadioAccessible(radio) : nullptr;
 }
 
 }  // namespace

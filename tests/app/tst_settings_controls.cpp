@@ -387,8 +387,7 @@ class SettingsControlsTest : public QObject {
             << int(ID_LINE_VERTICAL) << true << int(ID_CROSS_OUT);
         QTest::newRow("Sin linea, Tab") << int(ID_LINE_NONE) << false << int(ID_RESHUFFLE);
         QTest::newRow("Sólo los pares, Tab") << int(ID_EVEN_NUMBERS) << false << int(ID_SAVE);
-        QTest::newRow("Sólo los pares, Shift+Tab")
-            << int(ID_EVEN_NUMBERS) << true << int(ID_QUIT);
+        QTest::newRow("Sólo los pares, Shift+Tab") << int(ID_EVEN_NUMBERS) << true << int(ID_QUIT);
         QTest::newRow("Sobreescribir, Tab") << int(ID_OVERWRITE) << false << int(ID_SAVE);
     }
 
@@ -402,10 +401,10 @@ class SettingsControlsTest : public QObject {
             QTRY_VERIFY(Control(&main, radio)->hasFocus());
             QTest::keyClick(Control(&main, radio), Qt::Key_Tab,
                             backwards ? Qt::ShiftModifier : Qt::NoModifier);
-            QTRY_VERIFY2(Control(&main, to)->hasFocus(),
-                         qPrintable(QApplication::focusWidget()
-                                        ? QApplication::focusWidget()->objectName()
-                                        : QStringLiteral("none")));
+            QTRY_VERIFY2(
+                Control(&main, to)->hasFocus(),
+                qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                       : QStringLiteral("none")));
         });
         QCOMPARE(rc, 0);
     }
