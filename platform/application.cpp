@@ -7,6 +7,7 @@
 
 #include "platform/beep_player.h"
 #include "platform/dialog_window.h"
+#include "platform/disabled_window_keys.h"
 #include "platform/message_box.h"
 #include "platform/owner_lock.h"
 #include "platform/qt_bridge.h"
@@ -30,6 +31,7 @@ TApplication::TApplication(const std::string& name) : name_(name), core_(new App
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setQuitOnLastWindowClosed(false);
     current = this;
+    InstallDisabledWindowKeyFilter();
     PreloadBeep();
 }
 
@@ -37,6 +39,7 @@ TApplication::~TApplication() {
     mainWindow_.reset();
     ScreenSurface::Release();
     ReleaseBeep();
+    RemoveDisabledWindowKeyFilter();
     if (current == this) current = nullptr;
 }
 

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "platform/application.h"
+#include "platform/disabled_window_keys.h"
 #include "platform/icon_pixmap.h"
 #include "platform/painter_dc.h"
 #include "platform/program_buttons.h"
@@ -480,19 +481,21 @@ bool DialogWindow::composedText(ControlWidget* c, QInputMethodEvent* event) {
     return true;
 }
 
+void DialogWindow::passActivationOn() {
+    if (isWindow() && !isEnabled() && ModalWindow() != this) GiveActivationToModal();
+}
+
 bool DialogWindow::event(QEvent* event) {
-    if (isInput(event->type()) && (!isEnabled() || (dialog && dialog->HasEnded()))) {
+    const QEvent::Type type = event->type();
+    // A window disabled by a modal dialog gives the activation, and the keyboard with it, on to
+    // that dialog; a key or a press that still reaches it is dropped.
+    if (type == QEvent::WindowActivate || type == QEvent::KeyPress ||
+        type == QEvent::MouseButtonPress) {
+        passActivationOn();
+    }
+    if (isInput(type) && (!isEnabled() || (dialog && dialog->HasEnded()))) {
         event->accept();
         return true;
-    }
-    if (event->type() == QEvent::WindowActivate && isWindow() && !isEnabled()) {
-        // A window disabled by a modal dialog gives the activation on to that dialog.
-        if (QWidget* modal = ModalWindow(); modal && modal != this) {
-            QPointer<QWidget> target(modal);
-            QTimer::singleShot(0, target, [target] {
-                if (target && target->isVisible()) target->activateWindow();
-            });
-        }
     }
     return QWidget::event(event);
 }

@@ -52,6 +52,7 @@ struct DialogWindow : public QWidget {
     bool dialogKey(QKeyEvent* event, ControlWidget* focused);
     bool mnemonic(QChar letter);
     bool composedText(ControlWidget* c, QInputMethodEvent* event);
+    void passActivationOn();
 };
 
 // The window of the innermost dialog that runs modally now (a message box or file dialog of the
