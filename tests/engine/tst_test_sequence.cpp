@@ -99,8 +99,6 @@ class TestSequenceTest : public QObject {
     void timeLimit_data();
     void timeLimit();
     void limitTimerEndsTest();
-    void limitCountsFromTheStart_data();
-    void limitCountsFromTheStart();
     void mainWindowTakesNoInput_data();
     void mainWindowTakesNoInput();
     void practice_data();
@@ -371,16 +369,21 @@ void TestSequenceTest::timeLimit_data() {
     QTest::addColumn<QString>("limit");
     QTest::addColumn<double>("elapsed");
     QTest::addColumn<bool>("ends");
-    QTest::newRow("5 s, at 4.99") << "5" << 4.99 << false;
-    QTest::newRow("5 s, at 5.00") << "5" << 5.0 << false;
-    QTest::newRow("5 s, at 5.01") << "5" << 5.01 << true;
-    QTest::newRow("no limit, a day later") << "0" << 86400.0 << false;
+    QTest::addColumn<double>("hitAt");  // a hit this long after the start first, or none (< 0)
+    QTest::newRow("5 s, at 4.99") << "5" << 4.99 << false << -1.0;
+    QTest::newRow("5 s, at 5.00") << "5" << 5.0 << false << -1.0;
+    QTest::newRow("5 s, at 5.01") << "5" << 5.01 << true << -1.0;
+    QTest::newRow("no limit, a day later") << "0" << 86400.0 << false << -1.0;
+    // The limit runs from the start, not from the last hit.
+    QTest::newRow("5 s, hit at 3, at 5.00") << "5" << 5.0 << false << 3.0;
+    QTest::newRow("5 s, hit at 3, at 5.01") << "5" << 5.01 << true << 3.0;
 }
 
 void TestSequenceTest::timeLimit() {
     QFETCH(QString, limit);
     QFETCH(double, elapsed);
     QFETCH(bool, ends);
+    QFETCH(double, hitAt);
     const QByteArray l = limit.toUtf8();
     Settings settings;
     settings.timeLimit = l.constData();
@@ -391,6 +394,11 @@ void TestSequenceTest::timeLimit() {
     const RunLog log = runTest([&](TGridDialog& grid, bool, int call) {
         if (call == 0) {
             QCOMPARE(TestRun.StartTime, 500.0);
+            if (hitAt >= 0) {
+                pressRequired(grid, TestRun.StartTime + hitAt);
+                QCOMPARE(TestRun.HitTimes[0], hitAt);
+                QCOMPARE(TestRun.LastHitTime, TestRun.StartTime + hitAt);
+            }
             clock_.now = TestRun.StartTime + elapsed;
             CheckTimeLimit();
             return;
@@ -413,39 +421,6 @@ void TestSequenceTest::limitTimerEndsTest() {
     QVERIFY(!log.timedOut);
     QVERIFY(log.testCalls > 1);
     QVERIFY(!anyTimer(*window_));
-}
-
-// The limit runs from StartTime, whatever the hits in between: a hit at +3 s leaves a check at
-// +5.01 s past a 5 s limit.
-void TestSequenceTest::limitCountsFromTheStart_data() {
-    QTest::addColumn<double>("check");
-    QTest::addColumn<bool>("ends");
-    QTest::newRow("hit at 3 s, check at 5.00 s") << 5.0 << false;
-    QTest::newRow("hit at 3 s, check at 5.01 s") << 5.01 << true;
-}
-
-void TestSequenceTest::limitCountsFromTheStart() {
-    QFETCH(double, check);
-    QFETCH(bool, ends);
-    Settings settings;
-    settings.timeLimit = "5";
-    apply(settings);
-    clock_.now = 700.0;
-    bool survived = false;
-    const RunLog log = runTest([&](TGridDialog& grid, bool, int call) {
-        if (call == 0) {
-            pressRequired(grid, TestRun.StartTime + 3.0);
-            QCOMPARE(TestRun.HitTimes[0], 3.0);
-            QCOMPARE(TestRun.LastHitTime, 703.0);
-            clock_.now = TestRun.StartTime + check;
-            CheckTimeLimit();
-            return;
-        }
-        survived = true;
-        grid.EndDialog(0);
-    });
-    QVERIFY(!log.timedOut);
-    QCOMPARE(survived, !ends);
 }
 
 // While the preliminary task or the test proper runs, the main window takes no key, no click
