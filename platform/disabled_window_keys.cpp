@@ -70,7 +70,7 @@ void GiveActivationToModal() {
         handBack->setSingleShot(true);
         QObject::connect(handBack.get(), &QTimer::timeout, [] {
             QWidget* modal = ModalWindow();
-            if (modal && modal->isVisible() && !modal->isActiveWindow()) activate(modal);
+            if (modal && modal->isVisible()) activate(modal);
         });
     }
     // After a pause, so that the rest of a key chord aimed at the disabled window goes nowhere
