@@ -13,7 +13,10 @@ QPalette enabledLook(QPalette palette) {
 
 void OwnerLock::keepLook(QWidget* widget, const QPalette& palette) {
     looks_.push_back(Look{widget, widget->palette(), widget->testAttribute(Qt::WA_SetPalette)});
-    widget->setPalette(palette);
+    // Every colour set, so that none comes from the owner's palette any more.
+    QPalette fixed = palette;
+    fixed.setResolveMask(~QPalette::ResolveMask(0));
+    widget->setPalette(fixed);
 }
 
 OwnerLock::OwnerLock(QWidget* owner, QWidget* dialog) : owner_(owner) {

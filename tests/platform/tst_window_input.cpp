@@ -131,6 +131,15 @@ void WindowInputTest::ownerTakesNoInput() {
     QVERIFY(QTest::qWaitForWindowActive(owner.Window()));
     QAbstractButton* hacer = button(owner, 10);
     hacer->setFocus(Qt::TabFocusReason);
+    // The edit was disabled before; the owner's look must show that, and only that.
+    owner.Item(30).Enable(false);
+    QWidget* edit = owner.Window()->findChild<QWidget*>(QStringLiteral("id30"));
+    const auto shown = [](QWidget* w, QPalette::ColorRole role) {
+        return w->palette().color(w->isEnabled() ? QPalette::Active : QPalette::Disabled, role);
+    };
+    const QColor buttonText = shown(hacer, QPalette::ButtonText);
+    const QColor editText = shown(edit, QPalette::Text);
+    QVERIFY(buttonText != editText);
     TDC* screen = CreateDisplayDC();
     auto release = qScopeGuard([screen] {
         InvalidateScreenRect(TRect{0, 0, 1000, 1000});
@@ -149,6 +158,8 @@ void WindowInputTest::ownerTakesNoInput() {
         QVERIFY(QTest::qWaitForWindowActive(top));
         QVERIFY(!owner.Window()->isEnabled());
         QVERIFY(modal->Window()->isEnabled());
+        QCOMPARE(shown(hacer, QPalette::ButtonText), buttonText);
+        QCOMPARE(shown(edit, QPalette::Text), editText);
         tryEverything(owner);
         QVERIFY(owner.commands.empty());
         QVERIFY(owner.HasWindow() && owner.IsVisible());
@@ -165,6 +176,8 @@ void WindowInputTest::ownerTakesNoInput() {
     QVERIFY(owner.Window()->isEnabled());
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(owner.Window()));
     QTRY_VERIFY(hacer->hasFocus());
+    QCOMPARE(shown(hacer, QPalette::ButtonText), buttonText);
+    QCOMPARE(shown(edit, QPalette::Text), editText);
     QTest::keyClick(hacer, Qt::Key_Space);
     QCOMPARE(owner.commands, std::vector<int>{10});
 }
