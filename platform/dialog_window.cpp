@@ -13,9 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
-#include "platform/application.h"
 #include "platform/disabled_window_keys.h"
 #include "platform/icon_pixmap.h"
 #include "platform/painter_dc.h"
