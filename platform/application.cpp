@@ -7,7 +7,9 @@
 
 #include "platform/beep_player.h"
 #include "platform/dialog_window.h"
+#include "platform/disabled_window_keys.h"
 #include "platform/message_box.h"
+#include "platform/owner_lock.h"
 #include "platform/qt_bridge.h"
 #include "platform/screen_surface.h"
 #include "platform/window.h"
@@ -29,6 +31,7 @@ TApplication::TApplication(const std::string& name) : name_(name), core_(new App
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setQuitOnLastWindowClosed(false);
     current = this;
+    InstallDisabledWindowKeyFilter();
     PreloadBeep();
 }
 
@@ -36,6 +39,7 @@ TApplication::~TApplication() {
     mainWindow_.reset();
     ScreenSurface::Release();
     ReleaseBeep();
+    RemoveDisabledWindowKeyFilter();
     if (current == this) current = nullptr;
 }
 
@@ -63,6 +67,13 @@ int TApplication::Run() {
     return 0;
 }
 
+bool TApplication::ModalDialogEnded() const {
+    for (const TDialog* dialog : running_) {
+        if (dialog->ended_) return true;
+    }
+    return false;
+}
+
 int TApplication::ExecDialog(TDialog* dialog) {
     dialog->modal_ = true;
     if (!dialog->Create()) {
@@ -74,20 +85,26 @@ int TApplication::ExecDialog(TDialog* dialog) {
                                             dialog->tpl_.cx, dialog->tpl_.cy);
     const TPoint origin = dialog->parent_ ? dialog->parent_->ClientOrigin() : TPoint{0, 0};
     QPointer<QWidget> previousFocus = QApplication::focusWidget();
-    if (ScreenSurface::Instance().Shown()) {
-        ScreenSurface::Instance().Host(window, QPoint(origin.x + r.x, origin.y + r.y));
-    } else {
-        window->setWindowModality(Qt::ApplicationModal);
-        window->show();
-        window->raise();
-        window->activateWindow();
+    const bool hosted = ScreenSurface::Instance().Shown();
+    if (hosted) ScreenSurface::Instance().Host(window, QPoint(origin.x + r.x, origin.y + r.y));
+    int result;
+    {
+        const OwnerLock lock(dialog->parent_ ? dialog->parent_->window_ : nullptr, window);
+        if (!hosted) {
+            window->setWindowModality(Qt::ApplicationModal);
+            window->show();
+            window->raise();
+            window->activateWindow();
+        }
+        if (!dialog->focusFirstTabStop_ && window->Focused() == nullptr) window->setFocus();
+        // The nested message loop: it ends as soon as the dialog has ended, whatever ended it.
+        running_.push_back(dialog);
+        QEventLoop loop;
+        while (!dialog->ended_) loop.processEvents(QEventLoop::WaitForMoreEvents);
+        running_.pop_back();
+        result = dialog->result_;
+        delete dialog;
     }
-    if (!dialog->focusFirstTabStop_ && window->Focused() == nullptr) window->setFocus();
-    // The nested message loop: it ends as soon as the dialog has ended, whatever ended it.
-    QEventLoop loop;
-    while (!dialog->ended_) loop.processEvents(QEventLoop::WaitForMoreEvents);
-    const int result = dialog->result_;
-    delete dialog;
     if (previousFocus) {
         if (QWidget* top = previousFocus->window(); top && top->isVisible()) top->activateWindow();
     }
@@ -95,3 +112,10 @@ int TApplication::ExecDialog(TDialog* dialog) {
 }
 
 int ExecDialog(TDialog* dialog) { return TApplication::Current()->ExecDialog(dialog); }
+
+QWidget* ModalWindow() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    const TApplication* app = TApplication::Current();
+    TDialog* running = app ? app->RunningDialog() : nullptr;
+    return running && running->Window() ? running->Window()->window() : nullptr;
+}

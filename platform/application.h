@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TDialog;
 struct ApplicationCore;
@@ -25,6 +26,11 @@ class TApplication {
     // nested message loop until EndDialog, then destroys the window and the object.
     int ExecDialog(TDialog* dialog);
 
+    // A dialog run by ExecDialog has ended and its message loop has not yet returned.
+    bool ModalDialogEnded() const;
+    // The innermost dialog that ExecDialog runs now, or nullptr.
+    TDialog* RunningDialog() const { return running_.empty() ? nullptr : running_.back(); }
+
     void SetMainWindow(TDialog* window);
     TDialog* MainWindow() const { return mainWindow_.get(); }
     // Destroys the main window object; the message loop then ends.
@@ -37,6 +43,7 @@ class TApplication {
     std::string name_;
     std::unique_ptr<ApplicationCore> core_;
     std::unique_ptr<TDialog> mainWindow_;
+    std::vector<TDialog*> running_;
 };
 
 // Runs a dialog modally on the current application.

@@ -2,8 +2,10 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,28 +14,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "platform/disabled_window_keys.h"
 #include "platform/icon_pixmap.h"
 #include "platform/painter_dc.h"
+#include "platform/program_buttons.h"
 #include "platform/qt_bridge.h"
+#include "platform/radio_accessible.h"
 
 namespace {
-
-// Radio buttons and check boxes that never change their own state: a click only notifies.
-class ProgramRadio : public QRadioButton {
-  public:
-    using QRadioButton::QRadioButton;
-
-  protected:
-    void nextCheckState() override {}
-};
-
-class ProgramCheck : public QCheckBox {
-  public:
-    using QCheckBox::QCheckBox;
-
-  protected:
-    void nextCheckState() override {}
-};
 
 // The text without its mnemonic marks: "&Fichero:" shows as "Fichero:", "&&" as "&".
 QString withoutMnemonic(const char* text) {
@@ -68,6 +56,53 @@ bool takesFocus(const ControlWidget& c) {
         default:
             return false;
     }
+}
+
+bool isButton(const ControlWidget& c) {
+    return c.tpl->kind == ControlKind::Button || c.tpl->kind == ControlKind::Radio ||
+           c.tpl->kind == ControlKind::Check;
+}
+
+// The events by which a user acts on a window: none reaches a window that is disabled or whose
+// dialog has ended.
+bool isInput(QEvent::Type type) {
+    switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TabletMove:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Editing keys of Qt's line edit that have no character message and that the window system's
+// edit does not know: they change nothing.
+bool qtOnlyEditingKey(const QKeyEvent* key) {
+    if ((key->modifiers() & Qt::ControlModifier) &&
+        (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)) {
+        return true;
+    }
+    if (CharacterCode(key) >= 0) return false;
+    return key->matches(QKeySequence::DeleteStartOfWord) ||
+           key->matches(QKeySequence::DeleteEndOfWord) ||
+           key->matches(QKeySequence::DeleteCompleteLine) ||
+           key->matches(QKeySequence::DeleteEndOfLine) || key->matches(QKeySequence::Undo) ||
+           key->matches(QKeySequence::Redo);
 }
 
 FocusCause causeOf(Qt::FocusReason reason) {
@@ -120,7 +155,8 @@ DialogWindow::DialogWindow(TDialog* owner, QWidget* parentWidget)
       base(BaseUnitsOf(owner->Template())),
       font(TemplateFont(owner->Template())) {
     setFont(font);
-    setFocusPolicy(Qt::StrongFocus);
+    // The dialog can hold the focus itself, but a click on its background moves no focus.
+    setFocusPolicy(Qt::TabFocus);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
@@ -167,10 +203,9 @@ void DialogWindow::createControl(const ControlTemplate& tpl) {
         case ControlKind::Button: {
             auto* button = new QPushButton(text, this);
             button->setAutoDefault(false);
-            button->setFocusPolicy(Qt::StrongFocus);
             const int id = tpl.id;
             QObject::connect(button, &QPushButton::clicked, this, [this, id] {
-                if (!closing && dialog) dialog->DeliverCommand(id, BN_CLICKED);
+                if (Live()) dialog->DeliverCommand(id, BN_CLICKED);
             });
             w = button;
             break;
@@ -183,15 +218,18 @@ void DialogWindow::createControl(const ControlTemplate& tpl) {
                     : new ProgramCheck(text, this);
             button->setAutoExclusive(false);
             button->setCheckable(true);
+            if (tpl.kind == ControlKind::Radio) InstallRadioAccessibility();
             const int id = tpl.id;
             QObject::connect(button, &QAbstractButton::clicked, this, [this, id] {
-                if (!closing && dialog) dialog->DeliverCommand(id, BN_CLICKED);
+                if (Live()) dialog->DeliverCommand(id, BN_CLICKED);
             });
             w = button;
             break;
         }
         case ControlKind::Edit: {
             auto* edit = new QLineEdit(this);
+            // The window system's edit has no menu of its own.
+            edit->setContextMenuPolicy(Qt::NoContextMenu);
             const int id = tpl.id;
             QObject::connect(edit, &QLineEdit::textChanged, this, [this, id] {
                 if (!closing && dialog) dialog->DeliverCommand(id, EN_CHANGE);
@@ -210,16 +248,18 @@ void DialogWindow::createControl(const ControlTemplate& tpl) {
             // A change of the selection notifies; the current row that Qt sets on focus-in,
             // without selecting, does not.
             QObject::connect(list, &QListWidget::itemSelectionChanged, this, [this, id, notify] {
-                if (!closing && dialog && notify) dialog->DeliverCommand(id, LBN_SELCHANGE);
+                if (Live() && notify) dialog->DeliverCommand(id, LBN_SELCHANGE);
             });
             QObject::connect(list, &QListWidget::itemDoubleClicked, this, [this, id, notify] {
-                if (!closing && dialog && notify) dialog->DeliverCommand(id, LBN_DBLCLK);
+                if (Live() && notify) dialog->DeliverCommand(id, LBN_DBLCLK);
             });
             w = list;
             break;
         }
     }
     const PixelRect r = DialogUnitsToPixels(base, tpl.x, tpl.y, tpl.cx, tpl.cy);
+    // Buttons take the focus from a left press only, which the event filter gives them.
+    if (isButton(ControlWidget{&tpl, w, nullptr})) w->setFocusPolicy(Qt::TabFocus);
     w->setGeometry(r.x, r.y, r.width, r.height);
     w->setFont(font);
     w->setObjectName(tpl.id == ID_NONE ? QStringLiteral("static%1").arg(controls.size())
@@ -262,16 +302,30 @@ void DialogWindow::MoveFocus(bool forward) {
     }
     if (stops.empty()) return;
     const ControlWidget* current = Focused();
-    int index = -1;
-    for (int i = 0; i < static_cast<int>(stops.size()); ++i) {
-        if (stops[i] == current) index = i;
-    }
     const int n = static_cast<int>(stops.size());
-    int next;
-    if (index < 0) {
-        next = forward ? 0 : n - 1;
-    } else {
-        next = (index + (forward ? 1 : n - 1)) % n;
+    int next = forward ? 0 : n - 1;
+    if (current != nullptr) {
+        // From the focused control, tab stop or not, to the next tab stop after it in template
+        // order (before it, backwards), round the end.
+        const auto position = [&](const ControlWidget* c) { return c - controls.data(); };
+        const auto at = position(current);
+        if (forward) {
+            next = 0;
+            for (int i = 0; i < n; ++i) {
+                if (position(stops[i]) > at) {
+                    next = i;
+                    break;
+                }
+            }
+        } else {
+            next = n - 1;
+            for (int i = n - 1; i >= 0; --i) {
+                if (position(stops[i]) < at) {
+                    next = i;
+                    break;
+                }
+            }
+        }
     }
     stops[next]->widget->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
@@ -340,19 +394,45 @@ bool DialogWindow::dialogKey(QKeyEvent* event, ControlWidget* focused) {
     return false;
 }
 
+bool DialogWindow::Live() const { return !closing && dialog != nullptr && !dialog->HasEnded(); }
+
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     if (closing || dialog == nullptr) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     ControlWidget* c = widget ? FindWidget(widget) : nullptr;
     if (c == nullptr) return false;
+    // A disabled window takes no input; once the dialog has ended, what is left in the queue
+    // for it is dropped.
+    if (isInput(event->type()) && !isEnabled()) return true;
+    if (dialog->HasEnded() && (isInput(event->type()) || event->type() == QEvent::FocusIn)) {
+        return true;
+    }
     switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            if (!isButton(*c) || watched != c->widget) return false;
+            // A button takes the focus as its left button goes down; the other buttons of the
+            // mouse do nothing to it.
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return true;
+            if (c->widget->isEnabled() && !c->widget->hasFocus()) {
+                c->widget->setFocus(Qt::MouseFocusReason);
+                if (!Live()) return true;
+            }
+            return false;
+        }
+        case QEvent::MouseButtonRelease:
+            return isButton(*c) && static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton;
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
             if (dialogKey(key, c)) return true;
+            if (c->tpl->kind == ControlKind::Edit && qtOnlyEditingKey(key)) return true;
             const int code = CharacterCode(key);
             if (code >= 0 && c->object && !c->object->WMChar(code)) return true;
             return false;
         }
+        case QEvent::InputMethod:
+            return c->tpl->kind == ControlKind::Edit &&
+                   composedText(c, static_cast<QInputMethodEvent*>(event));
         case QEvent::ShortcutOverride: {
             // Keys of the dialog manager reach the dialog, not the widgets' own shortcuts.
             auto* key = static_cast<QKeyEvent*>(event);
@@ -380,6 +460,44 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
+bool DialogWindow::composedText(ControlWidget* c, QInputMethodEvent* event) {
+    auto* edit = qobject_cast<QLineEdit*>(c->widget);
+    if (edit == nullptr || event->commitString().isEmpty()) return false;
+    // Text that an input method or a dead key composed arrives as one character message per
+    // character, each of which the control may refuse like a typed one.
+    const QString composed = event->commitString();
+    QInputMethodEvent rest(event->preeditString(), event->attributes());
+    QCoreApplication::sendEvent(edit, &rest);
+    for (const QChar ch : composed) {
+        if (!Live() || c->widget != edit) break;
+        const char16_t unicode = ch.unicode();
+        if (unicode < 32 || unicode == 127) continue;
+        const int code = unicode <= 255 ? unicode : '?';
+        if (c->object && !c->object->WMChar(code)) continue;
+        edit->insert(QString(ch));
+    }
+    return true;
+}
+
+void DialogWindow::passActivationOn() {
+    if (isWindow() && !isEnabled() && ModalWindow() != this) GiveActivationToModal();
+}
+
+bool DialogWindow::event(QEvent* event) {
+    const QEvent::Type type = event->type();
+    // A window disabled by a modal dialog gives the activation, and the keyboard with it, on to
+    // that dialog; a key or a press that still reaches it is dropped.
+    if (type == QEvent::WindowActivate || type == QEvent::KeyPress ||
+        type == QEvent::MouseButtonPress) {
+        passActivationOn();
+    }
+    if (isInput(type) && (!isEnabled() || (dialog && dialog->HasEnded()))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void DialogWindow::keyPressEvent(QKeyEvent* event) {
     if (closing || dialog == nullptr || !dialogKey(event, nullptr)) QWidget::keyPressEvent(event);
 }
@@ -401,5 +519,6 @@ void DialogWindow::paintEvent(QPaintEvent* event) {
 
 void DialogWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
-    if (!closing && dialog) dialog->DeliverCommand(IDCANCEL, BN_CLICKED);
+    // A window disabled by a modal dialog takes no Close.
+    if (Live() && isEnabled()) dialog->DeliverCommand(IDCANCEL, BN_CLICKED);
 }

@@ -7,6 +7,7 @@
 #include "platform/dialog_template.h"
 #include "platform/window.h"
 
+class QInputMethodEvent;
 class QKeyEvent;
 
 // The Qt widget of one control of a dialog.
@@ -30,6 +31,8 @@ struct DialogWindow : public QWidget {
     // The control that holds the focus within this window, or nullptr.
     ControlWidget* Focused();
     void MoveFocus(bool forward);
+    // The window still answers: it is not being destroyed and its dialog has not ended.
+    bool Live() const;
 
     TDialog* dialog;
     DialogBaseUnits base;
@@ -38,6 +41,7 @@ struct DialogWindow : public QWidget {
     bool closing = false;
 
   protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -47,7 +51,13 @@ struct DialogWindow : public QWidget {
     void createControl(const ControlTemplate& tpl);
     bool dialogKey(QKeyEvent* event, ControlWidget* focused);
     bool mnemonic(QChar letter);
+    bool composedText(ControlWidget* c, QInputMethodEvent* event);
+    void passActivationOn();
 };
+
+// The window of the innermost dialog that runs modally now (a message box or file dialog of the
+// window system as well), or nullptr.
+QWidget* ModalWindow();
 
 // The character code that the window system sends for a key, or -1 when it sends none.
 int CharacterCode(const QKeyEvent* event);

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 
 #include "platform/dialog_window.h"
+#include "platform/owner_lock.h"
 #include "platform/qt_bridge.h"
 
 namespace {
@@ -17,13 +18,15 @@ void SetMessageBoxHandler(std::function<void(const std::string&, const std::stri
 }
 
 void MessageBoxOk(TDialog* owner, const std::string& text, const std::string& caption) {
+    QWidget* parent = owner && owner->Window() ? owner->Window() : nullptr;
     if (handler()) {
+        const OwnerLock lock(parent, nullptr);
         handler()(text, caption);
         return;
     }
-    QWidget* parent = owner && owner->Window() ? owner->Window() : nullptr;
     QMessageBox box(QMessageBox::NoIcon, ToQt(caption), ToQt(text), QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setWindowModality(Qt::ApplicationModal);
+    const OwnerLock lock(parent, &box);
     box.exec();
 }

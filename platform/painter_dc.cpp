@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 
+#include "platform/line_pixels.h"
 #include "platform/qt_bridge.h"
 
 PainterDC::PainterDC(QPainter& painter, const QFont& font) : painter_(painter), font_(font) {
@@ -40,7 +41,11 @@ void PainterDC::MoveTo(int x, int y) { position_ = QPoint(x, y); }
 
 void PainterDC::LineTo(int x, int y) {
     applyPen();
-    painter_.drawLine(position_, QPoint(x, y));
+    if (penWidth_ <= 1) {
+        painter_.drawPoints(LinePixels(position_, QPoint(x, y)));
+    } else {
+        painter_.drawLine(position_, QPoint(x, y));
+    }
     position_ = QPoint(x, y);
 }
 

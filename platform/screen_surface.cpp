@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "platform/line_pixels.h"
 #include "platform/qt_bridge.h"
 #include "platform/screen.h"
 
@@ -117,7 +118,8 @@ void ScreenSurface::PaintInvertedLines(QPainter& painter, const QRect& area) con
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
     painter.setPen(QPen(Qt::black, 0));
     for (const Line& line : lines_) {
-        if (lineBounds(line.from, line.to).intersects(area)) painter.drawLine(line.from, line.to);
+        if (lineBounds(line.from, line.to).intersects(area))
+            painter.drawPoints(LinePixels(line.from, line.to));
     }
 }
 
@@ -127,7 +129,7 @@ void ScreenSurface::paintEvent(QPaintEvent* event) {
     for (const Shape& shape : rectangles_) {
         painter.setPen(QPen(shape.pen, 0));
         if (shape.isLine) {
-            painter.drawLine(shape.from, shape.to);
+            painter.drawPoints(LinePixels(shape.from, shape.to));
         } else {
             painter.setBrush(shape.fill);
             painter.drawRect(shape.rect.adjusted(0, 0, -1, -1));

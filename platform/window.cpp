@@ -351,7 +351,13 @@ void TDialog::SetTimer(int id, int periodMs, std::function<void()> callback) {
     timer->timer.setTimerType(Qt::PreciseTimer);
     timer->timer.setInterval(periodMs);
     Timer* raw = timer.get();
-    QObject::connect(&raw->timer, &QTimer::timeout, [raw] { raw->callback(); });
+    QObject::connect(&raw->timer, &QTimer::timeout, [raw] {
+        // Between the end of a modal dialog and the end of its message loop no timer runs.
+        if (const TApplication* app = TApplication::Current(); app && app->ModalDialogEnded()) {
+            return;
+        }
+        raw->callback();
+    });
     raw->timer.start();
     timers_[id] = std::move(timer);
 }

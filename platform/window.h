@@ -131,6 +131,8 @@ class TDialog {
     void Cancel();
     void EndDialog(int result);
     bool IsModal() const { return modal_; }
+    // A modal dialog has ended: from then on nothing more is delivered to it.
+    bool HasEnded() const { return ended_; }
 
     // Creates the window from the template (hidden) and runs SetupWindow. False when the
     // template's window class does not match GetClassName.

@@ -9,6 +9,7 @@
 #include "app_harness.h"
 #include "engine/test_run.h"
 #include "platform/beep.h"
+#include "resources/main_dialog_ids.h"
 #include "resources/templates.h"
 
 using namespace apptest;
@@ -239,6 +240,28 @@ class SettingsControlsTest : public QObject {
                                           << "98765432"
                                           << "{Paste}"
                                           << "987654" << 987654;
+        // The editing keys of Qt's own that have no character message change nothing.
+        QTest::newRow("Ctrl+Backspace does nothing") << "3456"
+                                                     << ""
+                                                     << "{End}{CtrlBackspace}"
+                                                     << "3456" << 3456;
+        QTest::newRow("Ctrl+Delete does nothing") << "3456"
+                                                  << ""
+                                                  << "{Home}{CtrlDelete}"
+                                                  << "3456" << 3456;
+        // Letters that dead keys or an input method compose go through the filter one by one.
+        QTest::newRow("dead key ´ + a refused") << "5"
+                                                << ""
+                                                << "{End}{Compose:á}"
+                                                << "5" << 5;
+        QTest::newRow("dead key ¨ + u between digits") << ""
+                                                       << ""
+                                                       << "1{Compose:ü}2"
+                                                       << "12" << 12;
+        QTest::newRow("composed digit and ` + e") << ""
+                                                  << ""
+                                                  << "{Compose:7è}"
+                                                  << "7" << 7;
     }
 
     void characterFilter() {
@@ -279,6 +302,14 @@ class SettingsControlsTest : public QObject {
                         QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
                     } else if (key == "Paste") {
                         QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+                    } else if (key == "CtrlBackspace") {
+                        QTest::keyClick(edit, Qt::Key_Backspace, Qt::ControlModifier);
+                    } else if (key == "CtrlDelete") {
+                        QTest::keyClick(edit, Qt::Key_Delete, Qt::ControlModifier);
+                    } else if (key.startsWith("Compose:")) {
+                        QInputMethodEvent composed;
+                        composed.setCommitString(key.mid(8));
+                        QApplication::sendEvent(edit, &composed);
                     } else {
                         QFAIL(qPrintable("unknown key " + key));
                     }
@@ -317,6 +348,63 @@ class SettingsControlsTest : public QObject {
             QTest::keyClick(edit, Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
             QTRY_VERIFY(Control(&main, to)->hasFocus());
             QCOMPARE(edit->text(), QStringLiteral("0"));
+        });
+        QCOMPARE(rc, 0);
+    }
+
+    // The key box and the file name box take letters composed with a dead key.
+    void composedTextTaken_data() {
+        QTest::addColumn<int>("id");
+        QTest::newRow("key box") << int(ID_KEY);
+        QTest::newRow("file name box") << int(ID_FILE_NAME);
+    }
+
+    void composedTextTaken() {
+        QFETCH(int, id);
+        const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
+            auto* edit = Control<QLineEdit>(&main, id);
+            QVERIFY(edit);
+            edit->setFocus(Qt::OtherFocusReason);
+            QTRY_VERIFY(edit->hasFocus());
+            edit->clear();
+            QTest::keyClicks(edit, QStringLiteral("Jos"));
+            QInputMethodEvent composed;
+            composed.setCommitString(QStringLiteral("é"));
+            QApplication::sendEvent(edit, &composed);
+            QCOMPARE(edit->text(), QStringLiteral("José"));
+        });
+        QCOMPARE(rc, 0);
+    }
+
+    // From a radio button the subject clicked, which is no tab stop, Tab goes on to the next tab
+    // stop after it in template order, Shift+Tab to the one before it.
+    void tabFromClickedRadio_data() {
+        QTest::addColumn<int>("radio");
+        QTest::addColumn<bool>("backwards");
+        QTest::addColumn<int>("to");
+        QTest::newRow("Linea vertical, Tab") << int(ID_LINE_VERTICAL) << false << int(ID_RESHUFFLE);
+        QTest::newRow("Linea vertical, Shift+Tab")
+            << int(ID_LINE_VERTICAL) << true << int(ID_CROSS_OUT);
+        QTest::newRow("Sin linea, Tab") << int(ID_LINE_NONE) << false << int(ID_RESHUFFLE);
+        QTest::newRow("Sólo los pares, Tab") << int(ID_EVEN_NUMBERS) << false << int(ID_SAVE);
+        QTest::newRow("Sólo los pares, Shift+Tab") << int(ID_EVEN_NUMBERS) << true << int(ID_QUIT);
+        QTest::newRow("Sobreescribir, Tab") << int(ID_OVERWRITE) << false << int(ID_SAVE);
+    }
+
+    void tabFromClickedRadio() {
+        QFETCH(int, radio);
+        QFETCH(bool, backwards);
+        QFETCH(int, to);
+        const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
+            QVERIFY(QTest::qWaitForWindowActive(&main));
+            QVERIFY(Click(&main, radio));
+            QTRY_VERIFY(Control(&main, radio)->hasFocus());
+            QTest::keyClick(Control(&main, radio), Qt::Key_Tab,
+                            backwards ? Qt::ShiftModifier : Qt::NoModifier);
+            QTRY_VERIFY2(
+                Control(&main, to)->hasFocus(),
+                qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                       : QStringLiteral("none")));
         });
         QCOMPARE(rc, 0);
     }

@@ -184,6 +184,18 @@ class BasicLineTest : public QObject {
         // top edge and moves 10 pixels a step, also after it bounces.
         const int other = 1 - orientation;
         QCOMPARE(int(TestRun.LineOrientation), other);
+        // From vertical the same step goes on with the horizontal line and shows it 10 pixels
+        // down; from horizontal the vertical line waits for the next step.
+        if (orientation == 0) {
+            QCOMPARE(dc.lines.size(), size_t{3});
+            QCOMPARE(dc.lines.at(2), LineAt(1, 10, screen));
+            QCOMPARE(TestRun.LinePos, 10);
+            QVERIFY(TestRun.LineShown);
+        } else {
+            QCOMPARE(dc.lines.size(), size_t{2});
+            QCOMPARE(TestRun.LinePos, 0);
+            QVERIFY(!TestRun.LineShown);
+        }
         QCOMPARE(TestRun.LineStep, 10);
         TestRun.RandomLine = false;  // hold the new orientation to follow its bounces
         for (int i = 0; i < 200; ++i) BasicStepLine(dc, screen);

@@ -37,7 +37,7 @@ inline QAbstractButton* CellWidget(TGridDialog& grid, int id) {
 // The identifier of the cell that carries a number, or 0.
 inline int CellOf(TGridDialog& grid, int number) {
     for (int i = 1; i <= 100; ++i) {
-        if (grid.Cells[i]->HasWindow() && grid.Cells[i]->Number == number) return 100 + i;
+        if (grid.HasItem(100 + i) && grid.Cells[i]->Number == number) return 100 + i;
     }
     return 0;
 }

@@ -1,6 +1,8 @@
 // The grid's numbers, the reshuffle, the reached count and the distraction line, without windows.
 #include <QtTest>
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -56,6 +58,8 @@ class EngineLogicTest : public QObject {
     void fillNumbers();
     void reshuffle_data();
     void reshuffle();
+    void reshuffleAgainstDefinition_data();
+    void reshuffleAgainstDefinition();
     void reachedCount_data();
     void reachedCount();
     void lineSweep_data();
@@ -131,6 +135,64 @@ void EngineLogicTest::reshuffle() {
             QCOMPARE(crossed[i], wasHit(numbers[i]));
         }
     }
+}
+
+// The reshuffle worked out from its definition, with a generator of its own: 50 times two
+// free cells drawn as 1 + Random(100), drawing again while the cell is taken, and their numbers
+// and marks swapped. The cells, the marks and the generator's next seed all agree.
+void EngineLogicTest::reshuffleAgainstDefinition_data() {
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("zero") << 0u;
+    QTest::newRow("12345") << 12345u;
+    QTest::newRow("all bits") << 0xFFFFFFFFu;
+    QTest::newRow("10:20:30.40") << ((30u * 256 + 40) << 16 | (10u * 256 + 20));
+}
+
+void EngineLogicTest::reshuffleAgainstDefinition() {
+    QFETCH(quint32, seed);
+    CellNumbers numbers{};
+    CellMarks crossed{};
+    for (int i = 0; i < 100; ++i) {
+        numbers[i] = static_cast<std::int16_t>((i * 37 + 11) % 100);
+        crossed[i] = numbers[i] < 25;
+    }
+    std::uint32_t s = seed;
+    auto random = [&s](std::uint32_t n) {
+        s = s * 134775813u + 1u;
+        return static_cast<int>(((s >> 16) * n) >> 16);
+    };
+    std::array<int, 101> number{};
+    std::array<bool, 101> mark{};
+    for (int k = 1; k <= 100; ++k) {
+        number[k] = numbers[k - 1];
+        mark[k] = crossed[k - 1];
+    }
+    std::array<bool, 101> free;
+    free.fill(true);
+    auto pickFreeCell = [&] {
+        for (;;) {
+            const int k = random(100) + 1;
+            if (free[k]) {
+                free[k] = false;
+                return k;
+            }
+        }
+    };
+    for (int pair = 0; pair < 50; ++pair) {
+        const int a = pickFreeCell();
+        const int b = pickFreeCell();
+        std::swap(number[a], number[b]);
+        std::swap(mark[a], mark[b]);
+    }
+
+    TRandomGenerator generator;
+    generator.Seed(seed);
+    ReshuffleNumbers(generator, numbers, crossed);
+    for (int k = 1; k <= 100; ++k) {
+        QCOMPARE(int(numbers[k - 1]), number[k]);
+        QCOMPARE(crossed[k - 1], mark[k]);
+    }
+    QCOMPARE(generator.SeedValue(), s);
 }
 
 void EngineLogicTest::reachedCount_data() {

@@ -66,6 +66,10 @@ class GridDialogTest : public QObject {
     void scriptedRun();
     void reshuffle_data();
     void reshuffle();
+    void pressesThatDoNotCount_data();
+    void pressesThatDoNotCount();
+    void reactivationDoesNotCount();
+    void inputQueuedBehindTheEndIsDropped();
 
   private:
     EngineApp app_;
@@ -284,6 +288,142 @@ void GridDialogTest::reshuffle() {
         QCOMPARE(int(TestRun.NextNumber), 10);
         QCOMPARE(TestRun.LastHitTime, 77.5);
     }
+}
+
+// What does not give a cell the focus counts for nothing: a press of the right or middle button,
+// a click between the cells, a second press on the cell that holds the focus. The number sought
+// stands on the cell that is pressed; a left press on another cell and back shows it counts then.
+void GridDialogTest::pressesThatDoNotCount_data() {
+    QTest::addColumn<QString>("press");
+    QTest::newRow("right button") << "right";
+    QTest::newRow("middle button") << "middle";
+    QTest::newRow("between the cells, then the focused cell") << "gap";
+}
+
+void GridDialogTest::pressesThatDoNotCount() {
+    QFETCH(QString, press);
+    TestRun.NextNumber = 42;
+    runGrid(new TGridDialog(nullptr), [&](TGridDialog& grid) {
+        fixedArrangement(grid);
+        // Focus on a miss first: the cell left of the one that carries 42.
+        const int target = CellOf(grid, 42);
+        const int focused = target == 101 ? 102 : target - 1;
+        QTest::mouseClick(CellWidget(grid, focused), Qt::LeftButton);
+        QCOMPARE(grid.FocusedId(), focused);
+        QCOMPARE(clock_.beeps, 1);
+        int pressed = target;
+        if (press == "gap") {
+            // The number sought comes onto the focused cell, as a reshuffle may bring it.
+            std::swap(grid.Cells[focused - 100]->Number, grid.Cells[target - 100]->Number);
+            Relabel(grid);
+            pressed = focused;
+            const QRect a = CellWidget(grid, 101)->geometry();
+            const QRect b = CellWidget(grid, 102)->geometry();
+            QVERIFY(b.left() - a.right() > 2);
+            QTest::mouseClick(grid.Window(), Qt::LeftButton, {},
+                              QPoint((a.right() + b.left()) / 2, a.center().y()));
+            QCOMPARE(grid.FocusedId(), focused);
+            QTest::mouseClick(CellWidget(grid, focused), Qt::LeftButton);
+        } else {
+            const Qt::MouseButton button = press == "right" ? Qt::RightButton : Qt::MiddleButton;
+            QTest::mouseClick(CellWidget(grid, target), button);
+            QTest::mouseDClick(CellWidget(grid, target), button);
+        }
+        QCOMPARE(grid.FocusedId(), focused);
+        QCOMPARE(clock_.beeps, 1);
+        QCOMPARE(int(TestRun.NextNumber), 42);
+        QCOMPARE(TestRun.HitTimes[42], 0.0);
+
+        // A left press on another cell and then on the number sought counts.
+        const int other = pressed == 200 ? 199 : pressed + 1;
+        QTest::mouseClick(CellWidget(grid, other), Qt::LeftButton);
+        QCOMPARE(clock_.beeps, 2);
+        clock_.now = 1004.5;
+        QTest::mousePress(CellWidget(grid, pressed), Qt::LeftButton);
+        QCOMPARE(grid.FocusedId(), pressed);
+        QCOMPARE(int(TestRun.NextNumber), 43);
+        QCOMPARE(TestRun.HitTimes[42], 4.5);
+        QTest::mouseRelease(CellWidget(grid, pressed), Qt::LeftButton);
+    });
+}
+
+// The grid that becomes active again gives the focus back to its focused cell; that is no press
+// of the subject, even when the cell now carries the number sought.
+void GridDialogTest::reactivationDoesNotCount() {
+    TestRun.NextNumber = 30;
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("other"));
+    other.resize(100, 100);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    runGrid(new TGridDialog(nullptr), [&](TGridDialog& grid) {
+        fixedArrangement(grid);
+        const int target = CellOf(grid, 30);
+        const int focused = target == 200 ? 199 : target + 1;
+        QTest::mouseClick(CellWidget(grid, focused), Qt::LeftButton);
+        QCOMPARE(clock_.beeps, 1);
+        std::swap(grid.Cells[focused - 100]->Number, grid.Cells[target - 100]->Number);
+        Relabel(grid);
+
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!CellWidget(grid, focused)->hasFocus());
+        grid.Window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(grid.Window()));
+        QTRY_VERIFY(CellWidget(grid, focused)->hasFocus());
+        QCOMPARE(clock_.beeps, 1);
+        QCOMPARE(int(TestRun.NextNumber), 30);
+        QCOMPARE(TestRun.HitTimes[30], 0.0);
+    });
+}
+
+// Input that the message loop has still queued when the grid ends reaches neither the grid nor
+// its cells: a press on the cell with the number sought and a Tab onto it count for nothing.
+void GridDialogTest::inputQueuedBehindTheEndIsDropped() {
+    TestRun.NextNumber = 10;
+    int delivered = 0;
+    auto* grid = new TGridDialog(nullptr);
+    QTimer::singleShot(0, [&] {
+        auto failed = qScopeGuard([grid] { grid->EndDialog(0); });
+        QVERIFY(QTest::qWaitForWindowActive(grid->Window()));
+        fixedArrangement(*grid);
+        const int target = CellOf(*grid, 10);
+        const int before = target == 101 ? 200 : target - 1;
+        QTest::mouseClick(CellWidget(*grid, before), Qt::LeftButton);
+        QCOMPARE(clock_.beeps, 1);
+        QWidget* cell = CellWidget(*grid, target);
+        QWidget* focus = CellWidget(*grid, before);
+        struct Counter : QObject {
+            int* count;
+            explicit Counter(int* c) : count(c) {}
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress)
+                    ++*count;
+                return false;
+            }
+        };
+        auto* counter = new Counter(&delivered);
+        counter->setParent(grid->Window());
+        // Installed last, so it sees the events before the dialog does.
+        cell->installEventFilter(counter);
+        focus->installEventFilter(counter);
+        // The time limit ends the grid; the subject's press and Tab follow in the same batch.
+        QMetaObject::invokeMethod(
+            grid->Window(), [grid] { grid->EndDialog(0); }, Qt::QueuedConnection);
+        const QPoint at = cell->rect().center();
+        QCoreApplication::postEvent(
+            cell, new QMouseEvent(QEvent::MouseButtonPress, at, cell->mapToGlobal(at),
+                                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(focus,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+        clock_.now = 1003.0;
+        failed.dismiss();
+    });
+    ExecDialog(grid);
+    QCOMPARE(delivered, 2);
+    QCOMPARE(clock_.beeps, 1);
+    QCOMPARE(int(TestRun.NextNumber), 10);
+    QCOMPARE(TestRun.HitTimes[10], 0.0);
 }
 
 QTEST_MAIN(GridDialogTest)

@@ -99,6 +99,8 @@ class TestSequenceTest : public QObject {
     void timeLimit_data();
     void timeLimit();
     void limitTimerEndsTest();
+    void mainWindowTakesNoInput_data();
+    void mainWindowTakesNoInput();
     void practice_data();
     void practice();
 
@@ -367,16 +369,21 @@ void TestSequenceTest::timeLimit_data() {
     QTest::addColumn<QString>("limit");
     QTest::addColumn<double>("elapsed");
     QTest::addColumn<bool>("ends");
-    QTest::newRow("5 s, at 4.99") << "5" << 4.99 << false;
-    QTest::newRow("5 s, at 5.00") << "5" << 5.0 << false;
-    QTest::newRow("5 s, at 5.01") << "5" << 5.01 << true;
-    QTest::newRow("no limit, a day later") << "0" << 86400.0 << false;
+    QTest::addColumn<double>("hitAt");  // a hit this long after the start first, or none (< 0)
+    QTest::newRow("5 s, at 4.99") << "5" << 4.99 << false << -1.0;
+    QTest::newRow("5 s, at 5.00") << "5" << 5.0 << false << -1.0;
+    QTest::newRow("5 s, at 5.01") << "5" << 5.01 << true << -1.0;
+    QTest::newRow("no limit, a day later") << "0" << 86400.0 << false << -1.0;
+    // The limit runs from the start, not from the last hit.
+    QTest::newRow("5 s, hit at 3, at 5.00") << "5" << 5.0 << false << 3.0;
+    QTest::newRow("5 s, hit at 3, at 5.01") << "5" << 5.01 << true << 3.0;
 }
 
 void TestSequenceTest::timeLimit() {
     QFETCH(QString, limit);
     QFETCH(double, elapsed);
     QFETCH(bool, ends);
+    QFETCH(double, hitAt);
     const QByteArray l = limit.toUtf8();
     Settings settings;
     settings.timeLimit = l.constData();
@@ -387,6 +394,11 @@ void TestSequenceTest::timeLimit() {
     const RunLog log = runTest([&](TGridDialog& grid, bool, int call) {
         if (call == 0) {
             QCOMPARE(TestRun.StartTime, 500.0);
+            if (hitAt >= 0) {
+                pressRequired(grid, TestRun.StartTime + hitAt);
+                QCOMPARE(TestRun.HitTimes[0], hitAt);
+                QCOMPARE(TestRun.LastHitTime, TestRun.StartTime + hitAt);
+            }
             clock_.now = TestRun.StartTime + elapsed;
             CheckTimeLimit();
             return;
@@ -409,6 +421,68 @@ void TestSequenceTest::limitTimerEndsTest() {
     QVERIFY(!log.timedOut);
     QVERIFY(log.testCalls > 1);
     QVERIFY(!anyTimer(*window_));
+}
+
+// While the preliminary task or the test proper runs, the main window takes no key, no click
+// and no Close: "Hacer Test" starts no second test and the program's window stays. The grid
+// stays the active window and goes on taking presses; afterwards the main window is enabled
+// again and "Hacer Test" has the focus back.
+void TestSequenceTest::mainWindowTakesNoInput_data() {
+    QTest::addColumn<bool>("inPractice");
+    QTest::newRow("preliminary task") << true;
+    QTest::newRow("test proper") << false;
+}
+
+void TestSequenceTest::mainWindowTakesNoInput() {
+    QFETCH(bool, inPractice);
+    Settings settings;
+    settings.practice = inPractice;
+    settings.timeLimit = "0";
+    apply(settings);
+    QWidget* main = window_->Window();
+    auto* run = main->findChild<QAbstractButton*>(QStringLiteral("id%1").arg(kRunTest));
+    QVERIFY(run && run->isEnabled());
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    run->setFocus(Qt::TabFocusReason);
+    QVERIFY(run->hasFocus());
+    clock_.now = 100.0;
+    int grids = 0;
+    bool checked = false;
+    const RunLog log = runTest([&](TGridDialog& grid, bool practice, int) {
+        if (practice != inPractice) {
+            grid.EndDialog(0);
+            return;
+        }
+        ++grids;
+        QVERIFY(!main->isEnabled());
+        QCOMPARE(QApplication::activeWindow(), grid.Window()->window());
+        QTest::keyClick(run, Qt::Key_Return);
+        QTest::keyClick(run, Qt::Key_Space);
+        QTest::mouseClick(run, Qt::LeftButton);
+        QTest::keyClick(main, Qt::Key_F4, Qt::AltModifier);
+        main->close();
+        QCOMPARE(app_->MainWindow(), static_cast<TDialog*>(window_));
+        QVERIFY(main->isVisible());
+        QCOMPARE(TestRun.ActiveGrid, &grid);
+        QVERIFY(!grid.HasEnded());
+        // The main window made active gives the activation back to the grid.
+        main->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), grid.Window()->window());
+        // The grid goes on: a press on the number sought counts.
+        const int sought = TestRun.NextNumber;
+        pressRequired(grid, clock_.now + 1.0);
+        QCOMPARE(int(TestRun.NextNumber), sought + 1);
+        checked = true;
+        QTest::keyClick(KeyTarget(grid), Qt::Key_F4, Qt::AltModifier);
+        QVERIFY(grid.HasEnded());
+    });
+    QVERIFY(!log.timedOut);
+    QVERIFY(checked);
+    QCOMPARE(grids, 1);
+    QCOMPARE(log.testCalls, 1);
+    QVERIFY(main->isEnabled());
+    QTRY_VERIFY(run->hasFocus());
 }
 
 void TestSequenceTest::practice_data() {

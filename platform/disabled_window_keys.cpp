@@ -1,0 +1,94 @@
+#include "platform/disabled_window_keys.h"
+
+#include <xcb/xcb.h>
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+#include "platform/dialog_window.h"
+
+namespace {
+
+class DisabledWindowKeys : public QAbstractNativeEventFilter {
+  public:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const int kind = event->response_type & 0x7f;
+        if (kind == XCB_FOCUS_IN) {
+            // The keyboard moved onto a window that takes no input: it goes back to the dialog.
+            const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+            if (focus->detail != XCB_NOTIFY_DETAIL_POINTER && disabled(focus->event)) {
+                GiveActivationToModal();
+            }
+            return false;
+        }
+        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
+        // Qt gives a key to its active window whatever window the server named; a key for a
+        // window that takes no input goes nowhere instead.
+        if (!disabled(reinterpret_cast<const xcb_key_press_event_t*>(event)->event)) return false;
+        GiveActivationToModal();
+        return true;
+    }
+
+  private:
+    static bool disabled(xcb_window_t id) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->internalWinId() == id) return !window->isEnabled();
+        }
+        return false;
+    }
+};
+
+std::unique_ptr<DisabledWindowKeys> filter;
+std::unique_ptr<QTimer> handBack;
+constexpr int kHandBackMs = 250;
+
+void activate(QWidget* window) {
+    // Qt asks the server for the focus with the time of the last event it has seen, which the
+    // server ignores when the focus has changed since (xdotool, a window manager); the request
+    // for the current time always holds.
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 != nullptr && x11->connection() != nullptr && window->internalWinId() != 0) {
+        xcb_set_input_focus(x11->connection(), XCB_INPUT_FOCUS_PARENT,
+                            static_cast<xcb_window_t>(window->internalWinId()), XCB_CURRENT_TIME);
+        xcb_flush(x11->connection());
+    }
+    window->activateWindow();
+}
+
+}  // namespace
+
+void GiveActivationToModal() {
+    if (!handBack) {
+        handBack = std::make_unique<QTimer>();
+        handBack->setSingleShot(true);
+        QObject::connect(handBack.get(), &QTimer::timeout, [] {
+            QWidget* modal = ModalWindow();
+            if (modal && modal->isVisible()) activate(modal);
+        });
+    }
+    // After a pause, so that the rest of a key chord aimed at the disabled window goes nowhere
+    // too; every further key for it starts the pause again.
+    handBack->start(kHandBackMs);
+}
+
+void InstallDisabledWindowKeyFilter() {
+    if (filter || QCoreApplication::instance() == nullptr) return;
+    filter = std::make_unique<DisabledWindowKeys>();
+    QCoreApplication::instance()->installNativeEventFilter(filter.get());
+}
+
+void RemoveDisabledWindowKeyFilter() {
+    handBack.reset();
+    if (!filter) return;
+    if (QCoreApplication::instance()) {
+        QCoreApplication::instance()->removeNativeEventFilter(filter.get());
+    }
+    filter.reset();
+}

@@ -1,0 +1,316 @@
+// Input, modality and drawing as the window system gives them: a modal dialog and its owner,
+// timers after a dialog's end, radio buttons for assistive technology, the pixels of a line.
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QImage>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+#include <algorithm>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/dc.h"
+#include "platform/dialog_window.h"
+#include "platform/message_box.h"
+#include "platform/painter_dc.h"
+#include "platform/screen.h"
+#include "platform/screen_surface.h"
+#include "platform/window.h"
+
+namespace {
+
+using K = ControlKind;
+
+const DialogTemplate kOwner{"OWNER",
+                            "Dueño",
+                            nullptr,
+                            10,
+                            10,
+                            200,
+                            100,
+                            WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                            "Helv",
+                            8,
+                            {
+                                {K::Button, 10, "&Hacer", 5, 5, 40, 14, WS_TABSTOP},
+                                {K::Radio, 20, "Uno", 5, 25, 40, 12, 0},
+                                {K::Edit, 30, "", 50, 25, 40, 12, WS_TABSTOP},
+                            }};
+
+const DialogTemplate kModal{"MODAL",
+                            "Modal",
+                            nullptr,
+                            20,
+                            20,
+                            100,
+                            50,
+                            WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                            "Helv",
+                            8,
+                            {
+                                {K::Button, 50, "Bien", 5, 5, 40, 14, WS_TABSTOP},
+                            }};
+
+class PlainApp : public TApplication {
+  public:
+    PlainApp() : TApplication("Vadov") {}
+    void InitMainWindow() override {}
+};
+
+// A modeless window that notes every command it receives.
+class Owner : public TDialog {
+  public:
+    Owner() : TDialog(nullptr, kOwner) {}
+    void Command(int id, int notification) override {
+        commands.push_back(id);
+        TDialog::Command(id, notification);
+    }
+    std::vector<int> commands;
+};
+
+QAbstractButton* button(TDialog& dialog, int id) {
+    return dialog.Window()->findChild<QAbstractButton*>(QStringLiteral("id%1").arg(id));
+}
+
+// Everything a user can do to a window with keys and the mouse: Enter and Space on its focused
+// button, a click on it, its mnemonic, Alt+F4 and the window manager's Close.
+void tryEverything(TDialog& window) {
+    QAbstractButton* hacer = button(window, 10);
+    QTest::keyClick(hacer, Qt::Key_Return);
+    QTest::keyClick(hacer, Qt::Key_Space);
+    QTest::mouseClick(hacer, Qt::LeftButton);
+    QTest::keyClick(window.Window(), Qt::Key_H, Qt::AltModifier);
+    QTest::keyClick(window.Window(), Qt::Key_F4, Qt::AltModifier);
+    window.Window()->close();
+}
+
+int blackPixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == Qt::black;
+    }
+    return n;
+}
+
+}  // namespace
+
+class WindowInputTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void ownerTakesNoInput_data();
+    void ownerTakesNoInput();
+    void messageBoxDisablesOwner();
+    void noTimerAfterTheEnd();
+    void radioButtonsAnnounced();
+    void lineLeavesOutItsEnd_data();
+    void lineLeavesOutItsEnd();
+
+  private:
+    PlainApp app_;
+};
+
+// While a modal dialog runs, its owner takes nothing: no key, no click, no Close; made active,
+// it hands the activation on to the dialog. Afterwards it is enabled and its button has the
+// focus back.
+void WindowInputTest::ownerTakesNoInput_data() {
+    QTest::addColumn<bool>("onSurface");
+    QTest::newRow("dialog in its own window") << false;
+    QTest::newRow("dialog on the screen surface") << true;
+}
+
+void WindowInputTest::ownerTakesNoInput() {
+    QFETCH(bool, onSurface);
+    Owner owner;
+    QVERIFY(owner.Create());
+    owner.Show();
+    QVERIFY(QTest::qWaitForWindowActive(owner.Window()));
+    QAbstractButton* hacer = button(owner, 10);
+    hacer->setFocus(Qt::TabFocusReason);
+    // The edit was disabled before; the owner's look must show that, and only that.
+    owner.Item(30).Enable(false);
+    QWidget* edit = owner.Window()->findChild<QWidget*>(QStringLiteral("id30"));
+    const auto shown = [](QWidget* w, QPalette::ColorRole role) {
+        return w->palette().color(w->isEnabled() ? QPalette::Active : QPalette::Disabled, role);
+    };
+    const QColor buttonText = shown(hacer, QPalette::ButtonText);
+    const QColor editText = shown(edit, QPalette::Text);
+    QVERIFY(buttonText != editText);
+    TDC* screen = CreateDisplayDC();
+    auto release = qScopeGuard([screen] {
+        InvalidateScreenRect(TRect{0, 0, 1000, 1000});
+        DeleteDC(screen);
+    });
+    if (onSurface) {
+        screen->Rectangle(0, 0, 1000, 1000);
+        QVERIFY(ScreenSurfaceShown());
+    }
+    auto* modal = new TDialog(&owner, kModal);
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        auto end = qScopeGuard([modal] { modal->EndDialog(IDOK); });
+        QWidget* top = modal->Window()->window();
+        QCOMPARE(top == static_cast<QWidget*>(&ScreenSurface::Instance()), onSurface);
+        QVERIFY(QTest::qWaitForWindowActive(top));
+        QVERIFY(!owner.Window()->isEnabled());
+        QVERIFY(modal->Window()->isEnabled());
+        QCOMPARE(shown(hacer, QPalette::ButtonText), buttonText);
+        QCOMPARE(shown(edit, QPalette::Text), editText);
+        tryEverything(owner);
+        QVERIFY(owner.commands.empty());
+        QVERIFY(owner.HasWindow() && owner.IsVisible());
+        QVERIFY(!modal->HasEnded());
+        owner.Window()->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), top);
+        // The dialog itself still answers: its Close ends it.
+        QTest::keyClick(modal->Window(), Qt::Key_F4, Qt::AltModifier);
+        QVERIFY(modal->HasEnded());
+        checked = true;
+    });
+    QCOMPARE(ExecDialog(modal), int(IDCANCEL));
+    QVERIFY(checked);
+    QVERIFY(owner.Window()->isEnabled());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(owner.Window()));
+    QTRY_VERIFY(hacer->hasFocus());
+    QCOMPARE(shown(hacer, QPalette::ButtonText), buttonText);
+    QCOMPARE(shown(edit, QPalette::Text), editText);
+    QTest::keyClick(hacer, Qt::Key_Space);
+    QCOMPARE(owner.commands, std::vector<int>{10});
+}
+
+// A message box disables its owner as well, and hands it back enabled.
+void WindowInputTest::messageBoxDisablesOwner() {
+    Owner owner;
+    QVERIFY(owner.Create());
+    owner.Show();
+    QVERIFY(QTest::qWaitForWindowActive(owner.Window()));
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+        auto* box = static_cast<QMessageBox*>(QApplication::activeModalWidget());
+        auto ok = qScopeGuard([box] { box->button(QMessageBox::Ok)->click(); });
+        QVERIFY(!owner.Window()->isEnabled());
+        QVERIFY(box->isEnabled());
+        tryEverything(owner);
+        QVERIFY(owner.commands.empty());
+        checked = true;
+    });
+    MessageBoxOk(&owner, "Texto", "VADOV");
+    QVERIFY(checked);
+    QVERIFY(owner.Window()->isEnabled());
+}
+
+// Between the end of a dialog and the end of its message loop no timer callback runs: of two
+// timers due together, the first ends the dialog and the second does not run.
+void WindowInputTest::noTimerAfterTheEnd() {
+    Owner owner;
+    QVERIFY(owner.Create());
+    auto* modal = new TDialog(&owner, kModal);
+    int ticks = 0;
+    QTimer::singleShot(0, [&] {
+        // The owner's timers run while the dialog does.
+        owner.SetTimer(2, 5, [&] { ++ticks; });
+        QTRY_VERIFY(ticks > 2);
+        owner.SetTimer(1, 30, [modal] { modal->EndDialog(0); });
+        owner.SetTimer(2, 30, [&] { ++ticks; });
+        ticks = 0;
+        QThread::msleep(80);  // both are due when the loop goes on
+    });
+    ExecDialog(modal);
+    owner.KillTimer(1);
+    owner.KillTimer(2);
+    QCOMPARE(ticks, 0);
+}
+
+// Radio buttons that only the program checks are announced as radio buttons with their state.
+void WindowInputTest::radioButtonsAnnounced() {
+    Owner owner;
+    QVERIFY(owner.Create());
+    owner.Show();
+    QAccessibleInterface* radio = QAccessible::queryAccessibleInterface(button(owner, 20));
+    QVERIFY(radio);
+    QCOMPARE(radio->role(), QAccessible::RadioButton);
+    QCOMPARE(radio->text(QAccessible::Name), QStringLiteral("Uno"));
+    QVERIFY(radio->state().checkable);
+    QVERIFY(!radio->state().checked);
+    owner.Item(20).SetCheck(BF_CHECKED);
+    QVERIFY(radio->state().checked);
+    owner.Item(20).SetCheck(BF_UNCHECKED);
+    QVERIFY(!radio->state().checked);
+    QCOMPARE(QAccessible::queryAccessibleInterface(button(owner, 10))->role(), QAccessible::Button);
+}
+
+// LineTo draws every pixel of its path but the end pixel, solid or inverting, in a window's
+// paint context and on the screen surface alike; in a polyline each joint is drawn once.
+void WindowInputTest::lineLeavesOutItsEnd_data() {
+    QTest::addColumn<bool>("onSurface");
+    QTest::addColumn<bool>("inverting");
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<QPoint>("next");  // a second leg, at an angle to the first
+    const struct {
+        const char* name;
+        QPoint from, to, next;
+    } lines[] = {
+        {"rightwards", {3, 5}, {30, 5}, {30, 15}}, {"leftwards", {30, 8}, {3, 8}, {3, 20}},
+        {"downwards", {6, 2}, {6, 33}, {20, 33}},  {"upwards", {9, 33}, {9, 2}, {25, 2}},
+        {"diagonal", {2, 2}, {30, 30}, {36, 24}},  {"steep", {4, 30}, {12, 3}, {20, 3}},
+    };
+    for (bool onSurface : {false, true}) {
+        for (bool inverting : {false, true}) {
+            for (const auto& line : lines) {
+                QTest::addRow("%s, %s, %s", onSurface ? "screen" : "window",
+                              inverting ? "inverting" : "solid", line.name)
+                    << onSurface << inverting << line.from << line.to << line.next;
+            }
+        }
+    }
+}
+
+void WindowInputTest::lineLeavesOutItsEnd() {
+    QFETCH(bool, onSurface);
+    QFETCH(bool, inverting);
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(QPoint, next);
+    const QRect area(0, 0, 40, 40);
+    auto draw = [&](TDC& dc) {
+        dc.SetROP2(inverting ? R2_NOT : R2_COPYPEN);
+        dc.MoveTo(from.x(), from.y());
+        dc.LineTo(to.x(), to.y());
+        dc.LineTo(next.x(), next.y());
+    };
+    QImage image;
+    if (onSurface) {
+        TDC* screen = CreateDisplayDC();
+        auto release = qScopeGuard([screen] {
+            InvalidateScreenRect(TRect{0, 0, 1000, 1000});
+            DeleteDC(screen);
+        });
+        // A blank larger than the area, so that its outline stays out of the picture.
+        screen->Rectangle(-1, -1, 100, 100);
+        draw(*screen);
+        image =
+            ScreenSurface::Instance().grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    } else {
+        image = QImage(area.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PainterDC dc(painter, QFont());
+        draw(dc);
+    }
+    const auto length = [](QPoint a, QPoint b) {
+        return std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
+    };
+    QCOMPARE(image.pixelColor(from), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(to), QColor(Qt::black));  // the joint, drawn by the second leg
+    QCOMPARE(image.pixelColor(next), QColor(Qt::white));
+    QCOMPARE(blackPixels(image), length(from, to) + length(to, next));
+}
+
+QTEST_MAIN(WindowInputTest)
+#include "tst_window_input.moc"
