@@ -334,9 +334,20 @@ charts_agree() {
     [ "$left" -lt $((changed / 2)) ] || fail "el registro cargado no se dibuja ($left de $changed)"
 }
 
+# wait_focus <window> [seconds]: waits until the window holds the keyboard focus, so that keys
+# go to it, and the screen has stopped changing.
+wait_focus() {
+    local end=$(($(now_ms) + ${2:-10} * 1000))
+    until [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$1" ]; do
+        [ "$(now_ms)" -lt "$end" ] || fail "la ventana $1 no recibe el teclado"
+        sleep 0.05
+    done
+    wait_still
+}
+
 # accept_file_dialog <name>: in the open "File Open" dialog, types a name and accepts.
 accept_file_dialog() {
-    wait_window '^File Open' >/dev/null
+    wait_focus "$(wait_window '^File Open')"
     xdotool type --delay 20 "$1"
     xdotool key Return
 }
