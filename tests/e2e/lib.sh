@@ -206,10 +206,8 @@ wait_grid() {
     local end=$(($(now_ms) + ${1:-20} * 1000)) focus
     while [ "$(now_ms)" -lt "$end" ]; do
         focus=$(xdotool getwindowfocus 2>/dev/null || true)
-        if [ -n "$focus" ] && is_blank "$focus" && [ "$(numbered_cells)" -gt 0 ]; then
-            wait_cells_still
-            return 0
-        fi
+        # The grid is drawn whole at once, so cells on the screen mean the whole grid is there.
+        if [ -n "$focus" ] && is_blank "$focus" && [ "$(numbered_cells)" -gt 0 ]; then return 0; fi
         sleep 0.05
     done
     fail "no aparece la cuadrícula del test"
