@@ -345,7 +345,9 @@ wait_focus() {
 
 # accept_file_dialog <name>: in the open "File Open" dialog, types a name and accepts.
 accept_file_dialog() {
-    wait_focus "$(wait_window '^File Open')"
+    local dialog
+    dialog=$(wait_window '^File Open')
+    wait_focus "$dialog"
     xdotool type --delay 20 "$1"
     xdotool key Return
 }
