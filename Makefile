@@ -1,6 +1,6 @@
-# The two commands of the README:
-#   make run    installs what is missing, builds, and starts vadov (the full edition)
-#   make test   installs what is missing, builds, and runs every test
+# Short forms of the README's two commands, once make is installed:
+#   make run    = ./run         installs what is missing, builds, and starts vadov
+#   make test   = ./check       installs what is missing, builds, and runs every test
 # Further: make run-basic, make bench, make install PREFIX=...,
 #   make package   builds the Debian package build/default/vadov_<version>_amd64.deb
 
@@ -14,17 +14,16 @@ deps:
 	@scripts/install-deps
 
 build: deps
-	@cmake --preset $(PRESET) >/dev/null
-	@cmake --build --preset $(PRESET) -j$$(nproc)
+	@scripts/build $(PRESET)
 
-run: build
-	$(BUILD)/editions/vadov
+run:
+	@./run
 
-run-basic: build
-	$(BUILD)/editions/vadov-basic
+run-basic:
+	@./run basica
 
-test: deps
-	@scripts/test-all
+test:
+	@./check
 
 bench: build
 	@bench/run-all

@@ -15,13 +15,14 @@ click_dlu "$main" $W $H 101 112         # "Aleatoria"
 click_dlu "$main" $W $H 231 111         # "Metrónomo"
 type_replacing 120
 click_dlu "$main" $W $H 73 131          # "Hacer Test"
-sleep 1
+wait_grid
 shot basic_during_test
-tabs 8000
+tabs_until 0 8000                       # until every number is crossed out
 xdotool key alt+F4
-sleep 1
+wait_grid_closed
 click_dlu "$main" $W $H 208 63          # "Grabar"
 file="$WORK/basico.tbl"
+wait_lines "$file" 1 || true
 [ -f "$file" ] || fail "no se ha grabado el fichero"
 [ "$(field_count "$file" 1)" -eq 102 ] || fail "el registro no tiene 102 campos"
 [ "$(grep -c $'\r$' "$file")" -eq 1 ] || fail "la línea no termina en CR LF"

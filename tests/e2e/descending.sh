@@ -25,16 +25,16 @@ click_dlu "$main" $W $H 192 19          # file name box
 type_replacing pares.tbl
 click_dlu "$main" $W $H 190 86          # "Sobreescribir"
 click_dlu "$main" $W $H 192 19
+before=$(screen_hash "$main")
 xdotool key Tab Tab                     # the focus on "Hacer Test"
-sleep 0.5
+settle "$main" "$before" 2000 || true
 geometry "$main"
 shot before
 xdotool key Return
-sleep 1
-window_gone '^Vadov$' || true
-tabs 5000
+wait_grid
+tabs_until 50 5000                      # until the 50 even numbers are crossed out
 xdotool key alt+F4
-sleep 1.5
+wait_grid_closed
 shot after
 # Outside the results panel, which now shows the test, the screen must be as it was.
 for s in before after; do
@@ -46,6 +46,7 @@ done
 
 click_dlu "$main" $W $H $SAVE           # "Grabar"
 file="$WORK/pares.tbl"
+wait_lines "$file" 1 || true
 [ "$(field_count "$file" 1)" -eq $FIELDS ] || fail "el registro no tiene $FIELDS campos"
 # The even numbers have times, the odd ones none: fields 3, 5, ... hold 0, 2, ...
 evens=$(sed -n 1p "$file" | tr -d '\r' | awk -F'\t' '{ n = 0; for (i = 3; i <= 101; i += 2) if ($i == "0,00") n++; print n }')
@@ -54,9 +55,9 @@ odds=$(sed -n 1p "$file" | tr -d '\r' | awk -F'\t' '{ n = 0; for (i = 4; i <= 10
 [ "$odds" -eq 0 ] || fail "$odds números impares con tiempo"
 panel_shot tested "$main"
 click_dlu "$main" $W $H $RUN            # an empty test, closed at once
-sleep 0.8
+wait_grid
 xdotool key alt+F4
-sleep 0.8
+wait_grid_closed
 click_dlu "$main" $W $H $LOAD           # "Cargar"
 accept_file_dialog pares.tbl
 choose_record 0

@@ -22,14 +22,13 @@ open_through_dialog() {
     local main chooser
     main=$(wait_window '^Vadov$')
     click_dlu "$main" $W $H 219 104         # "Cargar"
-    wait_window '^File Open' >/dev/null
-    sleep 0.3
+    wait_focus "$(wait_window '^File Open')"
     [ -n "${2:-}" ] && shot "$2"
     accept_file_dialog "$1"
     chooser=$(wait_window '^Elecci')
+    wait_focus "$chooser"
     xdotool key Escape
-    for _ in $(seq 1 50); do window_gone '^Elecci' && break; sleep 0.1; done
-    window_gone '^Elecci' || fail "el selector de registros no se cierra"
+    wait_gone '^Elecci' || fail "el selector de registros no se cierra"
     click_dlu "$main" $W $H 167 104         # "Salir"
     wait_exit
 }

@@ -17,15 +17,17 @@ click_dlu "$main" $W $H 192 19          # file name box
 type_replacing resultados.tbl
 click_dlu "$main" $W $H 190 86          # "Sobreescribir"
 click_dlu "$main" $W $H 117 104         # "Hacer Test"
-sleep 1
+wait_grid
 shot during_test
 # Tab visits every cell in turn; each visit of the cell with the required number is a hit.
-tabs 8000
+# Hit numbers are crossed out: Tab goes on until every cell is blank.
+tabs_until 0 8000
 xdotool key alt+F4
-sleep 1
+wait_grid_closed
 window_gone '^Vadov$' && fail "la ventana principal no vuelve"
 click_dlu "$main" $W $H 208 63          # "Grabar"
 file="$WORK/resultados.tbl"
+wait_lines "$file" 1 || true
 [ -f "$file" ] || fail "no se ha grabado el fichero"
 [ "$(wc -l < "$file")" -eq 1 ] || fail "el fichero debe tener un registro"
 [ "$(field_count "$file" 1)" -eq 104 ] || fail "el registro no tiene 104 campos"

@@ -12,10 +12,10 @@ click_dlu "$main" $W $H 192 19          # file name box
 type_replacing datos.tbl
 click_dlu "$main" $W $H 190 86          # "Sobreescribir"
 click_dlu "$main" $W $H 117 104         # "Hacer Test"
-sleep 0.5
+wait_grid
 tabs 300
 xdotool key alt+F4
-sleep 0.8
+wait_grid_closed
 panel_shot tested "$main"
 click_dlu "$main" $W $H 208 63          # "Grabar"
 click_dlu "$main" $W $H 218 46          # key box
@@ -24,6 +24,7 @@ click_dlu "$main" $W $H 190 75          # "Añadir"
 click_dlu "$main" $W $H 208 63          # "Grabar"
 
 file="$WORK/datos.tbl"
+wait_lines "$file" 2 || true
 [ "$(wc -l < "$file")" -eq 2 ] || fail "el fichero debe tener dos registros"
 [ "$(grep -c $'\r$' "$file")" -eq 2 ] || fail "las líneas no terminan en CR LF"
 today=$(date +%-d/%-m/%Y)
@@ -37,9 +38,9 @@ grep -q '\.' "$file" && fail "hay un punto decimal en el fichero"
 [ "$(zero_times "$file" 1 3 4)" -eq 0 ] || fail "los primeros números no tienen tiempo"
 
 click_dlu "$main" $W $H 117 104         # "Hacer Test" again, closed at once: an empty chart
-sleep 0.5
+wait_grid
 xdotool key alt+F4
-sleep 0.8
+wait_grid_closed
 panel_shot empty "$main"
 click_dlu "$main" $W $H 219 104         # "Cargar"
 accept_file_dialog datos                # ".tbl" is added to a name without extension
