@@ -1,7 +1,12 @@
 #include "report/record_csv.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -38,6 +43,29 @@ char* WritePlainNumber(std::string_view field, char decimal, char* out) {
     }
     return digits > 0 && separators <= 1 && others == 0 ? out : nullptr;
 }
+
+#if defined(__SSE2__)
+// WritePlainNumber for a field of at most 16 characters without a "-", whose 16 bytes from its
+// start can all be read: the field is looked at and written at once, with no branch per field
+// length. Writes 16 bytes at out (those after the cell are left for the next one) and gives the
+// cell's end; nullptr when the field is not a plain number.
+char* WriteShortPlainNumber(const char* field, std::size_t length, char decimal, char* out) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field));
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
+                                        _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
+    const __m128i separator = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')),
+                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')));
+    const unsigned inField = (1u << length) - 1;
+    const auto digits = static_cast<unsigned>(_mm_movemask_epi8(digit)) & inField;
+    const auto separators = static_cast<unsigned>(_mm_movemask_epi8(separator)) & inField;
+    if ((digits | separators) != inField || digits == 0 || (separators & (separators - 1)) != 0)
+        return nullptr;
+    const __m128i written = _mm_or_si128(_mm_andnot_si128(separator, bytes),
+                                         _mm_and_si128(separator, _mm_set1_epi8(decimal)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), written);
+    return out + length;
+}
+#endif
 
 }  // namespace
 
@@ -96,16 +124,24 @@ void TRecordCsv::Cell(std::string_view text) {
     row_ += '"';
 }
 
-void TRecordCsv::Number(const TRecordReader& reader, int index, char*& out) {
+char* TRecordCsv::Number(const TRecordReader& reader, int index, std::string_view line, char* out) {
     *out++ = separator_;
-    if (index >= reader.FieldCount()) return;  // a field the record lacks: an empty cell
+    if (index >= reader.FieldCount()) return out;  // a field the record lacks: an empty cell
     const std::string_view field = reader.FieldText(index);
-    if (char* end = WritePlainNumber(field, decimal_, out)) {
-        out = end;
-        return;
+#if defined(__SSE2__)
+    // A field that lies in the record's line with 16 bytes of the line from its start.
+    if (field.size() <= 16 && !line.empty() &&
+        static_cast<std::size_t>(field.data() - line.data()) + 16 <= line.size() &&
+        field.front() != '-') {
+        if (char* end = WriteShortPlainNumber(field.data(), field.size(), decimal_, out))
+            return end;
     }
+#else
+    (void)line;
+#endif
+    if (char* end = WritePlainNumber(field, decimal_, out)) return end;
     NumberCell(field, style_, cell_);
-    out = std::copy(cell_.begin(), cell_.end(), out);
+    return std::copy(cell_.begin(), cell_.end(), out);
 }
 
 bool TRecordCsv::RecordEnd(const TRecordReader& reader) {
@@ -121,16 +157,19 @@ bool TRecordCsv::RecordEnd(const TRecordReader& reader) {
     std::size_t room = 0;
     for (int index = kTotalField; index <= kPracticeField; ++index)
         room += 1 + std::max<std::size_t>(reader.FieldText(index).size(), kLongestValue);
-    const std::size_t start = row_.size();
-    row_.resize(start + room + 2);
-    char* out = row_.data() + start;
-    Number(reader, kTotalField, out);
-    Number(reader, kCorrectionField, out);
-    Number(reader, kPracticeField, out);
-    for (int index = kFirstTimeField; index < kCorrectionField; ++index) Number(reader, index, out);
+    // 16 bytes more, as a short number's cell is written 16 bytes at a time. The buffer only
+    // grows, so that it is not filled anew for every row.
+    if (cells_.size() < room + 2 + 16) cells_.resize(room + 2 + 16);
+    const std::string_view line = reader.LineText();
+    char* out = cells_.data();
+    out = Number(reader, kTotalField, line, out);
+    out = Number(reader, kCorrectionField, line, out);
+    out = Number(reader, kPracticeField, line, out);
+    for (int index = kFirstTimeField; index < kCorrectionField; ++index)
+        out = Number(reader, index, line, out);
     *out++ = '\r';
     *out++ = '\n';
-    row_.resize(static_cast<std::size_t>(out - row_.data()));
     out_.Write(row_);
+    out_.Write(std::string_view(cells_.data(), static_cast<std::size_t>(out - cells_.data())));
     return !out_.Failed();
 }
