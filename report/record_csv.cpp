@@ -16,6 +16,13 @@ constexpr int kCorrectionField = 102;
 constexpr int kPracticeField = 103;
 // The longest text of a value read from a number with an exponent ("-1.2345678901234567e-308").
 constexpr std::size_t kLongestValue = 32;
+// A field keeps at most this many characters.
+constexpr std::size_t kLongestField = 254;
+// The most that a row's number cells take: each takes at most its field's length or the text
+// of a value read from an exponent, after its separator; then CR LF, and 16 bytes more, as a
+// short number's cell is written 16 bytes at a time.
+constexpr std::size_t kNumberCellsRoom =
+    (kPracticeField - kTotalField + 1) * (1 + std::max(kLongestField, kLongestValue)) + 2 + 16;
 
 bool HasExponent(const std::string& text) {
     for (char c : text) {
@@ -49,7 +56,8 @@ char* WritePlainNumber(std::string_view field, char decimal, char* out) {
 // start can all be read: the field is looked at and written at once, with no branch per field
 // length. Writes 16 bytes at out (those after the cell are left for the next one) and gives the
 // cell's end; nullptr when the field is not a plain number.
-char* WriteShortPlainNumber(const char* field, std::size_t length, char decimal, char* out) {
+[[gnu::always_inline]] inline char* WriteShortPlainNumber(const char* field, std::size_t length,
+                                                          char decimal, char* out) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field));
     const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
                                         _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
@@ -66,6 +74,21 @@ char* WriteShortPlainNumber(const char* field, std::size_t length, char decimal,
     return out + length;
 }
 #endif
+
+// The cell of a field that lies in line (the record's whole line, or empty) when it is a short
+// plain number; nullptr otherwise.
+[[gnu::always_inline]] inline char* WriteCellInLine(std::string_view field, std::string_view line,
+                                                    char decimal, char* out) {
+#if defined(__SSE2__)
+    // 16 bytes of the line from the field's start can be read.
+    if (!line.empty() && field.size() <= 16 && field.data() + 16 <= line.data() + line.size() &&
+        field.front() != '-')
+        return WriteShortPlainNumber(field.data(), field.size(), decimal, out);
+#else
+    (void)field, (void)line, (void)decimal, (void)out;
+#endif
+    return nullptr;
+}
 
 }  // namespace
 
@@ -92,7 +115,8 @@ TRecordCsv::TRecordCsv(CsvStyle style, TReportOutput& out)
     : style_(style),
       decimal_(style == CsvStyle::Spanish ? ',' : '.'),
       separator_(style == CsvStyle::Spanish ? ';' : ','),
-      out_(out) {}
+      out_(out),
+      cells_(kNumberCellsRoom, '\0') {}
 
 void TRecordCsv::WriteHeader() {
     if (style_ == CsvStyle::Spanish) out_.Write("\xEF\xBB\xBF");
@@ -128,17 +152,7 @@ char* TRecordCsv::Number(const TRecordReader& reader, int index, std::string_vie
     *out++ = separator_;
     if (index >= reader.FieldCount()) return out;  // a field the record lacks: an empty cell
     const std::string_view field = reader.FieldText(index);
-#if defined(__SSE2__)
-    // A field that lies in the record's line with 16 bytes of the line from its start.
-    if (field.size() <= 16 && !line.empty() &&
-        static_cast<std::size_t>(field.data() - line.data()) + 16 <= line.size() &&
-        field.front() != '-') {
-        if (char* end = WriteShortPlainNumber(field.data(), field.size(), decimal_, out))
-            return end;
-    }
-#else
-    (void)line;
-#endif
+    if (char* end = WriteCellInLine(field, line, decimal_, out)) return end;
     if (char* end = WritePlainNumber(field, decimal_, out)) return end;
     NumberCell(field, style_, cell_);
     return std::copy(cell_.begin(), cell_.end(), out);
@@ -152,21 +166,24 @@ bool TRecordCsv::RecordEnd(const TRecordReader& reader) {
     Cell(RecordListText(reader.FieldText(0)));
     row_ += separator_;
     row_ += std::to_string(reader.FieldCount());
-    // The numbers' cells are written in place: each takes at most its field's length, or the
-    // few characters of a value read from an exponent.
-    std::size_t room = 0;
-    for (int index = kTotalField; index <= kPracticeField; ++index)
-        room += 1 + std::max<std::size_t>(reader.FieldText(index).size(), kLongestValue);
-    // 16 bytes more, as a short number's cell is written 16 bytes at a time. The buffer only
-    // grows, so that it is not filled anew for every row.
-    if (cells_.size() < room + 2 + 16) cells_.resize(room + 2 + 16);
+    // The numbers' cells are written in place, in a buffer made once for the longest row.
     const std::string_view line = reader.LineText();
     char* out = cells_.data();
     out = Number(reader, kTotalField, line, out);
     out = Number(reader, kCorrectionField, line, out);
     out = Number(reader, kPracticeField, line, out);
-    for (int index = kFirstTimeField; index < kCorrectionField; ++index)
+    // The times, the bulk of the file: a short plain number is written here straight away.
+    const bool allTimes = reader.FieldCount() >= kCorrectionField;
+    for (int index = kFirstTimeField; index < kCorrectionField; ++index) {
+        if (allTimes) {
+            if (char* end = WriteCellInLine(reader.FieldText(index), line, decimal_, out + 1)) {
+                *out = separator_;
+                out = end;
+                continue;
+            }
+        }
         out = Number(reader, index, line, out);
+    }
     *out++ = '\r';
     *out++ = '\n';
     out_.Write(row_);
