@@ -1,7 +1,12 @@
 #include "report/record_csv.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -11,6 +16,13 @@ constexpr int kCorrectionField = 102;
 constexpr int kPracticeField = 103;
 // The longest text of a value read from a number with an exponent ("-1.2345678901234567e-308").
 constexpr std::size_t kLongestValue = 32;
+// A field keeps at most this many characters.
+constexpr std::size_t kLongestField = 254;
+// The most that a row's number cells take: each takes at most its field's length or the text
+// of a value read from an exponent, after its separator; then CR LF, and 16 bytes more, as a
+// short number's cell is written 16 bytes at a time.
+constexpr std::size_t kNumberCellsRoom =
+    (kPracticeField - kTotalField + 1) * (1 + std::max(kLongestField, kLongestValue)) + 2 + 16;
 
 bool HasExponent(const std::string& text) {
     for (char c : text) {
@@ -39,6 +51,45 @@ char* WritePlainNumber(std::string_view field, char decimal, char* out) {
     return digits > 0 && separators <= 1 && others == 0 ? out : nullptr;
 }
 
+#if defined(__SSE2__)
+// WritePlainNumber for a field of at most 16 characters without a "-", whose 16 bytes from its
+// start can all be read: the field is looked at and written at once, with no branch per field
+// length. Writes 16 bytes at out (those after the cell are left for the next one) and gives the
+// cell's end; nullptr when the field is not a plain number.
+[[gnu::always_inline]] inline char* WriteShortPlainNumber(const char* field, std::size_t length,
+                                                          char decimal, char* out) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field));
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
+                                        _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
+    const __m128i separator = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')),
+                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')));
+    const unsigned inField = (1u << length) - 1;
+    const auto digits = static_cast<unsigned>(_mm_movemask_epi8(digit)) & inField;
+    const auto separators = static_cast<unsigned>(_mm_movemask_epi8(separator)) & inField;
+    if ((digits | separators) != inField || digits == 0 || (separators & (separators - 1)) != 0)
+        return nullptr;
+    const __m128i written = _mm_or_si128(_mm_andnot_si128(separator, bytes),
+                                         _mm_and_si128(separator, _mm_set1_epi8(decimal)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), written);
+    return out + length;
+}
+#endif
+
+// The cell of a field that lies in line (the record's whole line, or empty) when it is a short
+// plain number; nullptr otherwise.
+[[gnu::always_inline]] inline char* WriteCellInLine(std::string_view field, std::string_view line,
+                                                    char decimal, char* out) {
+#if defined(__SSE2__)
+    // 16 bytes of the line from the field's start can be read.
+    if (!line.empty() && field.size() <= 16 && field.data() + 16 <= line.data() + line.size() &&
+        field.front() != '-')
+        return WriteShortPlainNumber(field.data(), field.size(), decimal, out);
+#else
+    (void)field, (void)line, (void)decimal, (void)out;
+#endif
+    return nullptr;
+}
+
 }  // namespace
 
 void NumberCell(std::string_view field, CsvStyle style, std::string& cell) {
@@ -64,7 +115,8 @@ TRecordCsv::TRecordCsv(CsvStyle style, TReportOutput& out)
     : style_(style),
       decimal_(style == CsvStyle::Spanish ? ',' : '.'),
       separator_(style == CsvStyle::Spanish ? ';' : ','),
-      out_(out) {}
+      out_(out),
+      cells_(kNumberCellsRoom, '\0') {}
 
 void TRecordCsv::WriteHeader() {
     if (style_ == CsvStyle::Spanish) out_.Write("\xEF\xBB\xBF");
@@ -96,16 +148,14 @@ void TRecordCsv::Cell(std::string_view text) {
     row_ += '"';
 }
 
-void TRecordCsv::Number(const TRecordReader& reader, int index, char*& out) {
+char* TRecordCsv::Number(const TRecordReader& reader, int index, std::string_view line, char* out) {
     *out++ = separator_;
-    if (index >= reader.FieldCount()) return;  // a field the record lacks: an empty cell
+    if (index >= reader.FieldCount()) return out;  // a field the record lacks: an empty cell
     const std::string_view field = reader.FieldText(index);
-    if (char* end = WritePlainNumber(field, decimal_, out)) {
-        out = end;
-        return;
-    }
+    if (char* end = WriteCellInLine(field, line, decimal_, out)) return end;
+    if (char* end = WritePlainNumber(field, decimal_, out)) return end;
     NumberCell(field, style_, cell_);
-    out = std::copy(cell_.begin(), cell_.end(), out);
+    return std::copy(cell_.begin(), cell_.end(), out);
 }
 
 bool TRecordCsv::RecordEnd(const TRecordReader& reader) {
@@ -116,21 +166,27 @@ bool TRecordCsv::RecordEnd(const TRecordReader& reader) {
     Cell(RecordListText(reader.FieldText(0)));
     row_ += separator_;
     row_ += std::to_string(reader.FieldCount());
-    // The numbers' cells are written in place: each takes at most its field's length, or the
-    // few characters of a value read from an exponent.
-    std::size_t room = 0;
-    for (int index = kTotalField; index <= kPracticeField; ++index)
-        room += 1 + std::max<std::size_t>(reader.FieldText(index).size(), kLongestValue);
-    const std::size_t start = row_.size();
-    row_.resize(start + room + 2);
-    char* out = row_.data() + start;
-    Number(reader, kTotalField, out);
-    Number(reader, kCorrectionField, out);
-    Number(reader, kPracticeField, out);
-    for (int index = kFirstTimeField; index < kCorrectionField; ++index) Number(reader, index, out);
+    // The numbers' cells are written in place, in a buffer made once for the longest row.
+    const std::string_view line = reader.LineText();
+    char* out = cells_.data();
+    out = Number(reader, kTotalField, line, out);
+    out = Number(reader, kCorrectionField, line, out);
+    out = Number(reader, kPracticeField, line, out);
+    // The times, the bulk of the file: a short plain number is written here straight away.
+    const bool allTimes = reader.FieldCount() >= kCorrectionField;
+    for (int index = kFirstTimeField; index < kCorrectionField; ++index) {
+        if (allTimes) {
+            if (char* end = WriteCellInLine(reader.FieldText(index), line, decimal_, out + 1)) {
+                *out = separator_;
+                out = end;
+                continue;
+            }
+        }
+        out = Number(reader, index, line, out);
+    }
     *out++ = '\r';
     *out++ = '\n';
-    row_.resize(static_cast<std::size_t>(out - row_.data()));
     out_.Write(row_);
+    out_.Write(std::string_view(cells_.data(), static_cast<std::size_t>(out - cells_.data())));
     return !out_.Failed();
 }

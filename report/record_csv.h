@@ -22,13 +22,15 @@ class TRecordCsv final : public TRecordSink {
 
   private:
     void Cell(std::string_view text);
-    void Number(const TRecordReader& reader, int index, char*& out);
+    // Writes at out the cell of field index, after a separator, and gives its end.
+    char* Number(const TRecordReader& reader, int index, std::string_view line, char* out);
 
     CsvStyle style_;
     char decimal_;
     char separator_;
     TReportOutput& out_;
-    std::string row_;
+    std::string row_;    // a row's cells before its numbers
+    std::string cells_;  // a row's number cells, written in place
     std::string cell_;
 };
 

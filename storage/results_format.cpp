@@ -8,6 +8,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/test_run.h"
 #include "platform/text_file.h"
 #include "storage/io_error_text.h"
@@ -277,6 +281,19 @@ bool TRecordReader::Feed(std::string_view piece) {
             }
             continue;
         }
+        // A line that begins and ends in this piece is split into its fields in one go. (A
+        // field 0 that began in the last piece and is not kept leaves text_ empty too; it ends at
+        // the same TAB either way.)
+        if (field_ == 0 && text_.empty()) {
+            if (const void* cr = std::memchr(data + pos, kCr, size - pos)) {
+                const auto lineEnd = static_cast<std::size_t>(static_cast<const char*>(cr) - data);
+                if (textEnd >= pos && textEnd < lineEnd) markInLine_ = true;
+                ReadLine(data + pos, data + lineEnd);
+                EndRecord();
+                pos = lineEnd + 1;
+                continue;
+            }
+        }
         // Fields: up to a TAB or the CR that ends the record.
         const std::size_t stop = FieldEnd(data, pos, size);
         if (textEnd >= pos && textEnd < stop) markInLine_ = true;
@@ -321,22 +338,59 @@ std::string_view TRecordReader::CollectedText() {
 
 void TRecordReader::EndField(std::string_view text) {
     if (sink_) texts_.push_back(text);
-    if (numbers_ && field_ >= kFirstTimeField && field_ <= lastField_) {
-        double value = ReadNumberField(text);
-        if (field_ < kCorrectionField) {
-            times_[field_ - kFirstTimeField] = value;
-        } else if (field_ == kCorrectionField) {
-            correction_ = value;
-        } else {
-            practice_ = value;
-        }
-    }
+    if (numbers_) StoreNumber(text);
     text_.clear();
     ++field_;
 }
 
+void TRecordReader::StoreNumber(std::string_view text) {
+    if (field_ < kFirstTimeField || field_ > lastField_) return;
+    const double value = ReadNumberField(text);
+    if (field_ < kCorrectionField) {
+        times_[field_ - kFirstTimeField] = value;
+    } else if (field_ == kCorrectionField) {
+        correction_ = value;
+    } else {
+        practice_ = value;
+    }
+}
+
+// The fields of a whole line, [begin, end) without its CR. The TABs are found sixteen bytes at a
+// time, as a file holds millions of short fields.
+void TRecordReader::ReadLine(const char* begin, const char* end) {
+    line_ = std::string_view(begin, static_cast<std::size_t>(end - begin));
+    const char* start = begin;
+    const auto field = [&](const char* stop) {
+        const auto length = static_cast<std::size_t>(stop - start);
+        if (length > kFieldLength) line_ = {};
+        // As EndField, with text_ empty all along.
+        const std::string_view text(start, std::min(length, kFieldLength));
+        if (sink_) texts_.push_back(text);
+        if (numbers_) StoreNumber(text);
+        ++field_;
+        start = stop + 1;
+    };
+    const char* p = begin;
+#if defined(__SSE2__)
+    const __m128i tabs = _mm_set1_epi8(kTab);
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tabs)));
+        while (found != 0) {
+            field(p + std::countr_zero(found));
+            found &= found - 1;
+        }
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == kTab) field(p);
+    }
+    field(end);
+}
+
 void TRecordReader::EndRecord() {
     const bool more = sink_ != nullptr && sink_->RecordEnd(*this) && !markInLine_;
+    line_ = {};
     texts_.clear();
     kept_.clear();
     keptTexts_ = 0;

@@ -131,6 +131,9 @@ class TRecordReader {
                    ? texts_[static_cast<std::size_t>(index)]
                    : std::string_view();
     }
+    // With a sink, during its RecordEnd: the record's whole line without its CR, when it lay in
+    // one piece fed and no field of it was cut; empty otherwise. Every FieldText then lies in it.
+    std::string_view LineText() const { return line_; }
     // Sets HitTimes, Correction and PracticeTime of run (nothing else) to what the current
     // record has read so far, the start values where no field has reached.
     void Values(TTestRun& run) const;
@@ -138,6 +141,8 @@ class TRecordReader {
   private:
     enum class Phase { Skip, Fields, Done };
     void EndField(std::string_view text);
+    void StoreNumber(std::string_view text);
+    void ReadLine(const char* begin, const char* end);
     void EndRecord();
 
     void KeepFieldTexts();
@@ -149,6 +154,7 @@ class TRecordReader {
     std::vector<std::string_view> texts_;
     std::deque<std::string> kept_;
     std::size_t keptTexts_ = 0;  // how many of texts_ lie in kept_ already
+    std::string_view line_;      // the current record's line, when read from one piece
     bool numbers_ = true;
     bool markInLine_ = false;  // a byte 26 lies in the current record's line
     int k_;

@@ -150,6 +150,64 @@ class ReportTextTest : public QObject {
         if (!output.isEmpty()) QCOMPARE(outcome.out, QByteArray());
     }
 
+    // The number cells of fields of every form, in records with each field in all its 103
+    // number fields, repeated until the file is read in several pieces and lines cross from one
+    // piece to the next.
+    void csvNumberForms_data() {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QByteArray>("cell");  // with a point; the Spanish variant has a comma
+        QTest::newRow("comma") << QByteArray("2,23") << QByteArray("2.23");
+        QTest::newRow("point") << QByteArray("2.23") << QByteArray("2.23");
+        QTest::newRow("digits only") << QByteArray("7") << QByteArray("7");
+        QTest::newRow("minus") << QByteArray("-1,50") << QByteArray("-1.50");
+        QTest::newRow("plus") << QByteArray("+1,5") << QByteArray("+1.5");
+        QTest::newRow("leading spaces") << QByteArray("  5,25") << QByteArray("5.25");
+        QTest::newRow("no integer part") << QByteArray(",5") << QByteArray(".5");
+        QTest::newRow("no fraction") << QByteArray("5,") << QByteArray("5.");
+        QTest::newRow("16 characters")
+            << QByteArray("12345678901234,5") << QByteArray("12345678901234.5");
+        QTest::newRow("17 characters")
+            << QByteArray("123456789012345,6") << QByteArray("123456789012345.6");
+        QTest::newRow("exponent") << QByteArray("1,5e3") << QByteArray("1500");
+        QTest::newRow("two commas") << QByteArray("1,2,3") << QByteArray("0");
+        QTest::newRow("comma and point") << QByteArray("1,2.3") << QByteArray("0");
+        QTest::newRow("separator alone") << QByteArray(",") << QByteArray("0");
+        QTest::newRow("empty") << QByteArray("") << QByteArray("0");
+        QTest::newRow("minus alone") << QByteArray("-") << QByteArray("0");
+        QTest::newRow("minus inside") << QByteArray("1-2") << QByteArray("0");
+        QTest::newRow("byte above 127") << QByteArray("2,2\xE9") << QByteArray("0");
+        QTest::newRow("letter") << QByteArray("2,2x") << QByteArray("0");
+        QTest::newRow("trailing space") << QByteArray("2,25 ") << QByteArray("0");
+    }
+
+    void csvNumberForms() {
+        QFETCH(QByteArray, field);
+        QFETCH(QByteArray, cell);
+        QByteArray line = "clave";
+        for (int i = 0; i < 103; ++i) line += "\t" + field;
+        line += "\r\n";
+        QByteArray row = ",clave,104";
+        for (int i = 0; i < 103; ++i) row += "," + cell;
+        row += "\r\n";
+        QByteArray bytes;
+        const QByteArray header = ExpectedCsv(',', '.');
+        QByteArray expected = header.left(header.indexOf('\n') + 1);
+        for (int k = 1; bytes.size() < 3 * 64 * 1024; ++k) {
+            bytes += line;
+            expected += QByteArray::number(k) + row;
+        }
+        const QString path = Path(QStringLiteral("formas.tbl"));
+        QVERIFY(WriteFile(path, bytes));
+        const Outcome standard = RunInforme({"--csv", path});
+        QCOMPARE(standard.err, QByteArray());
+        QCOMPARE(standard.exitCode, 0);
+        QCOMPARE(standard.out, expected);
+        const Outcome spanish = RunInforme({"--csv-es", path});
+        QCOMPARE(spanish.exitCode, 0);
+        QByteArray expectedSpanish = "\xEF\xBB\xBF" + expected;
+        QCOMPARE(spanish.out, expectedSpanish.replace(',', ';').replace('.', ','));
+    }
+
     void helpAndVersion() {
         const Outcome help = RunInforme({"--ayuda"});
         QCOMPARE(help.exitCode, 0);
