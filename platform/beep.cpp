@@ -1,11 +1,11 @@
 #include "platform/beep.h"
 
 #include <QApplication>
-#include <QFile>
 #include <memory>
 
 #include "platform/audio_output.h"
 #include "platform/beep_player.h"
+#include "platform/beep_sound.h"
 
 namespace {
 
@@ -20,17 +20,10 @@ BeepState& state() {
     return beep;
 }
 
-AudioClip loadBeep() {
-    QFile file(QStringLiteral(":/sounds/beep.wav"));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    return ParseWav(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-}
-
 }  // namespace
 
 void PreloadBeep() {
-    if (!state().output) state().output = std::make_unique<AudioOutput>(loadBeep());
+    if (!state().output) state().output = std::make_unique<AudioOutput>(BeepSound());
 }
 
 void ReleaseBeep() { state().output.reset(); }

@@ -9,7 +9,6 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "platform/dialog_window.h"
@@ -19,16 +18,6 @@
 namespace {
 
 constexpr int kDotsPerInch = 96;
-
-bool EndsWith(const std::string& text, const char* ending) {
-    const std::string tail(ending);
-    if (text.size() < tail.size()) return false;
-    return std::equal(tail.begin(), tail.end(), text.end() - static_cast<long>(tail.size()),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) ==
-                                 std::tolower(static_cast<unsigned char>(b));
-                      });
-}
 
 // The picture's bytes on their way to the file, in pieces of a useful size. The first failed
 // write of the file is kept and ends the writing.
@@ -68,19 +57,6 @@ char graphicsPlatform[] = "offscreen";
 char* graphicsArgv[] = {graphicsName, graphicsPlatformOption, graphicsPlatform, nullptr};
 
 }  // namespace
-
-bool PictureFormatOf(const std::string& path, PictureFormat& format) {
-    if (EndsWith(path, ".png")) {
-        format = PictureFormat::Png;
-    } else if (EndsWith(path, ".svg")) {
-        format = PictureFormat::Svg;
-    } else if (EndsWith(path, ".pdf")) {
-        format = PictureFormat::Pdf;
-    } else {
-        return false;
-    }
-    return true;
-}
 
 struct PictureGraphicsCore {
     std::unique_ptr<QGuiApplication> qt;

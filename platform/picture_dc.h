@@ -6,15 +6,10 @@
 #include "platform/dc.h"
 #include "platform/dialog_template.h"
 #include "platform/geometry.h"
+#include "platform/picture_format.h"
 
 // Pictures drawn as windows are painted and written to files: PNG images, SVG drawings and
 // PDF documents.
-
-enum class PictureFormat { Png, Svg, Pdf };
-
-// The format that a file name asks for by its extension (".png", ".svg" or ".pdf", in any
-// case); false when it names none of them.
-bool PictureFormatOf(const std::string& path, PictureFormat& format);
 
 struct PictureGraphicsCore;
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/picture_dc.h"
+#include "platform/picture_format.h"
 
 namespace {
 

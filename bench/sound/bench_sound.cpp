@@ -18,7 +18,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QAudioSink>
-#include <QFile>
 #include <QMediaDevices>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -38,6 +37,7 @@
 #include "monitor_recorder.h"
 #include "platform/audio_output.h"
 #include "platform/beep.h"
+#include "platform/beep_sound.h"
 #include "platform/dialog_window.h"
 #include "resources/dialog_ids.h"
 #include "resources/main_dialog_ids.h"
@@ -45,13 +45,6 @@
 namespace {
 
 const char* kMonitor = "vadov_null.monitor";
-
-AudioClip beepClip() {
-    QFile file(QStringLiteral(":/sounds/beep.wav"));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    return ParseWav(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-}
 
 // Runs the event loop for `seconds`, to the millisecond.
 void wait(double seconds) {
@@ -308,7 +301,7 @@ int main(int argc, char** argv) {
         std::printf("PULSE_SERVER is not set: start a sound server first (bench/run-all does)\n");
         return 1;
     }
-    const AudioClip clip = beepClip();
+    const AudioClip clip = BeepSound();
     std::printf("== candidates, %.0f s each\n", seconds);
     {
         AudioOutput output(clip);

@@ -1,9 +1,12 @@
 // vadov-informe: the records of a results file as a table, CSV, a chart or a printed report.
+// The table and the CSV are written here; the chart and the report by the picture program.
 #include <string>
 #include <vector>
 
 #include "report/informe.h"
+#include "report/picture_program.h"
 
 int main(int argc, char** argv) {
-    return RunInforme(std::vector<std::string>(argv + 1, argv + argc));
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return RunInforme(args, [&args](const ReportOptions&) { return RunPictureProgram(args); });
 }

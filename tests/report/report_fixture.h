@@ -82,13 +82,14 @@ struct Outcome {
     QByteArray err;
 };
 
-// Runs vadov-informe with the arguments in a folder; standard output may go to a file.
-inline Outcome RunInforme(const QStringList& args, const QString& folder = QDir::currentPath(),
+// Runs a program with the arguments in a folder; standard output may go to a file.
+inline Outcome RunProgram(const QString& program, const QStringList& args,
+                          const QString& folder = QDir::currentPath(),
                           const QString& outputFile = {}) {
     QProcess process;
     process.setWorkingDirectory(folder);
     if (!outputFile.isEmpty()) process.setStandardOutputFile(outputFile);
-    process.start(QStringLiteral(VADOV_INFORME), args);
+    process.start(program, args);
     Outcome outcome;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return outcome;
@@ -96,6 +97,12 @@ inline Outcome RunInforme(const QStringList& args, const QString& folder = QDir:
     outcome.out = process.readAllStandardOutput();
     outcome.err = process.readAllStandardError();
     return outcome;
+}
+
+// Runs vadov-informe as it is built.
+inline Outcome RunInforme(const QStringList& args, const QString& folder = QDir::currentPath(),
+                          const QString& outputFile = {}) {
+    return RunProgram(QStringLiteral(VADOV_INFORME), args, folder, outputFile);
 }
 
 }  // namespace reporttest

@@ -334,6 +334,41 @@ class ReportTextTest : public QObject {
         for (const char* made : {"g.png", "g.svg", "i.pdf"}) QVERIFY(!QFile::exists(Path(made)));
     }
 
+    // The chart and the report are drawn by the picture program, found where it is installed
+    // relative to vadov-informe; without it the CSV is still written and a chart is refused.
+    void pictureProgramWhereInstalled() {
+        const QString bin = Path(QStringLiteral("instalado/bin"));
+        QVERIFY(QDir().mkpath(bin));
+        const QString informe = bin + "/vadov-informe";
+        QVERIFY(QFile::copy(QStringLiteral(VADOV_INFORME), informe));
+        const QString pictures =
+            QDir::cleanPath(bin + "/" + QStringLiteral(VADOV_PICTURE_PROGRAM_FROM_BIN));
+        const QString chart = Path(QStringLiteral("g.png"));
+        const QStringList chartArgs{"--grafico", "8", chart, fixture_};
+
+        Outcome outcome = RunProgram(informe, chartArgs);
+        QCOMPARE(outcome.err,
+                 Message(pictures + ": falta el programa que dibuja gráficos e informes"));
+        QCOMPARE(outcome.exitCode, 4);
+        QVERIFY(!QFile::exists(chart));
+        const Outcome csv = RunProgram(informe, {"--csv", fixture_});
+        QCOMPARE(csv.exitCode, 0);
+        QCOMPARE(csv.out, RunInforme({"--csv", fixture_}).out);
+
+        QVERIFY(QDir().mkpath(QFileInfo(pictures).path()));
+        QVERIFY(QFile::copy(QStringLiteral(VADOV_INFORME_GRAFICOS), pictures));
+        outcome = RunProgram(informe, chartArgs);
+        QCOMPARE(outcome.err, QByteArray());
+        QCOMPARE(outcome.exitCode, 0);
+        const QByteArray drawn = ReadFile(chart);
+        QVERIFY(QFile::remove(chart));
+        QCOMPARE(drawn.left(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
+        // The same picture as the program built beside vadov-informe draws.
+        QCOMPARE(RunInforme(chartArgs).exitCode, 0);
+        QCOMPARE(ReadFile(chart), drawn);
+        QVERIFY(QFile::remove(chart));
+    }
+
     // The table going to a standard output that cannot take it.
     void tableToAFullDevice() {
         const Outcome outcome = RunInforme({fixture_}, dir_.path(), QStringLiteral("/dev/full"));

@@ -5,6 +5,7 @@
 
 #include "beep_onsets.h"
 #include "platform/audio_wav.h"
+#include "platform/beep_sound.h"
 
 namespace {
 
@@ -28,12 +29,17 @@ std::string wavBytes(int channels, int format, const std::vector<std::int16_t>& 
     return s;
 }
 
-// The program's beep at the recording's rate (each sample twice: 22050 to 44100 per second).
-std::vector<std::int16_t> beepAt44100() {
+// The beep's file in the resources.
+AudioClip beepFile() {
     QFile file(QStringLiteral(VADOV_BEEP_WAV));
     if (!file.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = file.readAll();
-    const AudioClip clip = ParseWav(std::string_view(bytes.constData(), bytes.size()));
+    return ParseWav(std::string_view(bytes.constData(), bytes.size()));
+}
+
+// The program's beep at the recording's rate (each sample twice: 22050 to 44100 per second).
+std::vector<std::int16_t> beepAt44100() {
+    const AudioClip clip = BeepSound();
     std::vector<std::int16_t> out;
     for (std::int16_t v : clip.samples) out.insert(out.end(), {v, v});
     return out;
@@ -86,8 +92,14 @@ class BeepAnalysisTest : public QObject {
         }
     }
 
+    // The beep built into the program is the one in the resources, at least 50 ms long.
     void theProgramsBeep() {
-        QVERIFY(beepAt44100().size() > 44100 / 20);  // at least 50 ms of sound
+        const AudioClip file = beepFile();
+        const AudioClip built = BeepSound();
+        QCOMPARE(built.rate, 22050u);
+        QCOMPARE(built.rate, file.rate);
+        QVERIFY(built.samples == file.samples);
+        QVERIFY(built.samples.size() > built.rate / 20);
     }
 
     void onsets_data() {

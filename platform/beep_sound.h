@@ -1,0 +1,6 @@
+#pragma once
+
+#include "platform/audio_wav.h"
+
+// The program's own beep, built into the program.
+AudioClip BeepSound();

@@ -1,0 +1,11 @@
+// vadov-informe-graficos: vadov-informe with the chart and the report, which vadov-informe runs
+// in its place for --grafico and --pdf.
+#include <string>
+#include <vector>
+
+#include "report/informe.h"
+#include "report/informe_pictures.h"
+
+int main(int argc, char** argv) {
+    return RunInforme(std::vector<std::string>(argv + 1, argv + argc), WritePictures);
+}
