@@ -280,9 +280,9 @@ void measurePresses(double seconds) {
     }
     const MetronomeSplit split = SplitMetronome(heard.heard, 0.2);
     std::printf(
-        "metronome 200 ms           beats %4zu  (asked %zu)  gaps %d  spacing p50 %.3f ms  "
-        "sd %.3f ms  min %.3f ms  max %.3f ms\n",
-        split.beats.size(), beats.size(), split.gaps, Median(split.spacings) * 1e3,
+        "metronome 200 ms           beats %4zu  (asked %zu)  gaps %d  late %d  spacing p50 %.3f "
+        "ms  sd %.3f ms  min %.3f ms  max %.3f ms\n",
+        split.beats.size(), beats.size(), split.gaps, split.offPlace, Median(split.spacings) * 1e3,
         StandardDeviation(split.spacings) * 1e3, Percentile(split.spacings, 0) * 1e3,
         Percentile(split.spacings, 1.0) * 1e3);
     std::printf(

@@ -71,11 +71,11 @@ cell_blank() {
 # recorded (± 1, none left out), spaced by the period (median within 2 ms, SD at most 2 ms), and
 # exactly the expected number of other beeps.
 check_beeps() {
-    local figures duration beats gaps median sd others expected
+    local figures duration beats gaps median sd others offplace expected
     figures=$("$VADOV_SOUND_ANALYSE" metronome "$REC" $RATE "$1")
     [ -z "${VADOV_SOUND_KEEP:-}" ] || cp "$REC" "$VADOV_SOUND_KEEP"
     echo "$figures"
-    read -r duration beats gaps median sd others <<<"$(head -n 1 <<<"$figures" |
+    read -r duration beats gaps median sd others offplace <<<"$(head -n 1 <<<"$figures" |
         sed 's/[a-z]*=//g')"
     expected=$(awk -v d="$duration" -v p="$1" 'BEGIN { printf "%d", d * 1000 / p }')
     [ $((beats - expected)) -le 1 ] && [ $((expected - beats)) -le 1 ] ||

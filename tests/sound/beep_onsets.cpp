@@ -7,6 +7,8 @@
 namespace {
 
 constexpr int kFaintest = 1000;  // a recording whose loudest block is under this holds no beep
+// How far off its place a beat may still be found, when the next beat confirms it.
+constexpr double kOffPlace = 0.015;
 
 }  // namespace
 
@@ -63,30 +65,53 @@ MetronomeSplit SplitMetronome(const std::vector<double>& onsets, double period, 
     }
     std::vector<bool> isBeat(onsets.size(), false);
     isBeat[seed] = true;
+    // The onset nearest t within `within`, or onsets.size().
+    auto nearestTo = [&](double t, double within) {
+        std::size_t nearest = onsets.size();
+        for (std::size_t i = 0; i < onsets.size(); ++i) {
+            if (std::abs(onsets[i] - t) > within) continue;
+            if (nearest == onsets.size() || std::abs(onsets[i] - t) < std::abs(onsets[nearest] - t))
+                nearest = i;
+        }
+        return nearest;
+    };
+    const double first = onsets.front() - tolerance, end = onsets.back() + tolerance;
     // Walks one way from the seed, a period at a time, taking the onset nearest each expected
-    // beat; where none is near, the walk goes on from where the beat should have been.
+    // beat. A beat further off its place than the tolerance (the server, loaded, started it
+    // late) is still taken when the beat after it is where it should be, one period after
+    // this beat or after its place, or past the recording's end. Where no beat is near, the
+    // walk goes on from where the beat should have been.
     auto walk = [&](int direction) {
-        double last = onsets[seed];
+        double anchor = onsets[seed];  // where the next beat is expected from
+        double last = onsets[seed];    // the last beat heard, for the spacing
         bool lastHeard = true;
-        const double first = onsets.front() - tolerance, end = onsets.back() + tolerance;
-        for (double expected = last + direction * period; expected >= first && expected <= end;
-             expected = last + direction * period) {
-            std::size_t nearest = onsets.size();
-            for (std::size_t i = 0; i < onsets.size(); ++i) {
-                if (std::abs(onsets[i] - expected) > tolerance) continue;
-                if (nearest == onsets.size() ||
-                    std::abs(onsets[i] - expected) < std::abs(onsets[nearest] - expected))
-                    nearest = i;
+        for (double expected = anchor + direction * period; expected >= first && expected <= end;
+             expected = anchor + direction * period) {
+            std::size_t beat = nearestTo(expected, tolerance);
+            double next = beat == onsets.size() ? expected : onsets[beat];
+            if (beat == onsets.size()) {
+                const std::size_t off = nearestTo(expected, kOffPlace);
+                if (off != onsets.size() && !isBeat[off]) {
+                    const double fromOff = onsets[off] + direction * period;
+                    const bool pastEnd = fromOff < first || fromOff > end;
+                    if (pastEnd || nearestTo(fromOff, tolerance) != onsets.size()) {
+                        beat = off, next = onsets[off];  // the beats go on from the late one
+                    } else if (nearestTo(expected + direction * period, tolerance) !=
+                               onsets.size()) {
+                        beat = off;  // the beats go on from its place
+                    }
+                    if (beat != onsets.size()) ++split.offPlace;
+                }
             }
-            if (nearest == onsets.size()) {
+            anchor = next;
+            if (beat == onsets.size()) {
                 ++split.gaps;
-                last = expected;
                 lastHeard = false;
                 continue;
             }
-            isBeat[nearest] = true;
-            if (lastHeard) split.spacings.push_back(std::abs(onsets[nearest] - last));
-            last = onsets[nearest];
+            isBeat[beat] = true;
+            if (lastHeard) split.spacings.push_back(std::abs(onsets[beat] - last));
+            last = onsets[beat];
             lastHeard = true;
         }
     };

@@ -20,10 +20,12 @@ struct MetronomeSplit {
     std::vector<double> spacings;  // time between consecutive beats (one beat apart)
     std::vector<double> others;    // every other onset
     int gaps = 0;                  // beats that should have been and were not heard
+    int offPlace = 0;              // beats heard further off their place than the tolerance
 };
 
 // The beat is found where most onsets keep the period between them; each next beat is the
-// onset within `tolerance` of one period after the last.
+// onset within `tolerance` of one period after the last, or one up to 15 ms off that place
+// when the beat after it confirms it.
 MetronomeSplit SplitMetronome(const std::vector<double>& onsets, double period,
                               double tolerance = 0.006);
 

@@ -3,7 +3,8 @@
 // is in it:
 //   sound_analyse onsets <file> <rate>               every beep's onset, in ms, one a line
 //   sound_analyse metronome <file> <rate> <period ms> the metronome's beats and the other beeps:
-//       duration=<s> beats=<n> gaps=<n> median=<ms> sd=<ms> others=<n> (others' onsets follow)
+//       duration=<s> beats=<n> gaps=<n> median=<ms> sd=<ms> others=<n> offplace=<n>
+//       (others' onsets follow; offplace: beats heard late, see SplitMetronome)
 //   sound_analyse wait <file> <rate> <period ms>      seconds from the end of the recording to
 //       the next moment half a period after a beat (a press there does not meet a beat)
 #include <cmath>
@@ -54,9 +55,9 @@ int main(int argc, char** argv) {
     if (period <= 0) return usage();
     const MetronomeSplit split = SplitMetronome(onsets, period);
     if (mode == "metronome") {
-        std::printf("duration=%.3f beats=%zu gaps=%d median=%.3f sd=%.3f others=%zu\n", duration,
-                    split.beats.size(), split.gaps, Median(split.spacings) * 1e3,
-                    StandardDeviation(split.spacings) * 1e3, split.others.size());
+        std::printf("duration=%.3f beats=%zu gaps=%d median=%.3f sd=%.3f others=%zu offplace=%d\n",
+                    duration, split.beats.size(), split.gaps, Median(split.spacings) * 1e3,
+                    StandardDeviation(split.spacings) * 1e3, split.others.size(), split.offPlace);
         for (double t : split.others) std::printf("other %.3f\n", t * 1e3);
         return 0;
     }

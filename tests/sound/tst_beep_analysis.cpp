@@ -119,19 +119,50 @@ class BeepAnalysisTest : public QObject {
 
     void silenceHasNoOnsets() { QVERIFY(FindBeepOnsets(recording(0.5, {}), 44100).empty()); }
 
+    void metronome_data() {
+        QTest::addColumn<std::vector<double>>("starts");
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<int>("beats");
+        QTest::addColumn<int>("gaps");
+        QTest::addColumn<int>("offPlace");
+        QTest::addColumn<std::vector<double>>("others");
+        QTest::addColumn<double>("longestSpacing");
+        QTest::newRow("one beat missing, two presses between")
+            << std::vector<double>{0.05, 0.25, 0.45, 0.55, 0.65, 1.05, 1.13, 1.25} << 1.4 << 6 << 1
+            << 0 << std::vector<double>{0.55, 1.13} << 0.2;
+        // The server, loaded, starts a beat late: it is still a beat, and its spacing shows it.
+        QTest::newRow("from one beat on, 8 ms later")
+            << std::vector<double>{0.05, 0.25, 0.458, 0.658, 0.858, 1.058} << 1.3 << 6 << 0 << 1
+            << std::vector<double>{} << 0.208;
+        QTest::newRow("one beat 8 ms late") << std::vector<double>{0.05, 0.25, 0.458, 0.65, 0.85}
+                                            << 1.1 << 5 << 0 << 1 << std::vector<double>{} << 0.208;
+        QTest::newRow("the last beat 8 ms late")
+            << std::vector<double>{0.05, 0.25, 0.45, 0.658} << 0.9 << 4 << 0 << 1
+            << std::vector<double>{} << 0.208;
+        // Too far off its place for a late beat, with no beat on the place either.
+        QTest::newRow("a beep 30 ms after a missing beat")
+            << std::vector<double>{0.05, 0.25, 0.45, 0.68, 0.85, 1.05} << 1.2 << 5 << 1 << 0
+            << std::vector<double>{0.68} << 0.2;
+    }
     void metronome() {
-        // Beats 200 ms apart with one missing, and two presses between them.
-        std::vector<double> starts{0.05, 0.25, 0.45, 0.55, 0.65, 1.05, 1.13, 1.25};
+        QFETCH(std::vector<double>, starts);
+        QFETCH(double, seconds);
+        QFETCH(int, beats);
+        QFETCH(int, gaps);
+        QFETCH(int, offPlace);
+        QFETCH(std::vector<double>, others);
+        QFETCH(double, longestSpacing);
         const MetronomeSplit split =
-            SplitMetronome(FindBeepOnsets(recording(1.4, starts), 44100), 0.2);
-        QCOMPARE(split.beats.size(), std::size_t{6});
-        QCOMPARE(split.gaps, 1);
-        QCOMPARE(split.others.size(), std::size_t{2});
-        QVERIFY(std::abs(split.others[0] - 0.55) < 0.001 &&
-                std::abs(split.others[1] - 1.13) < 0.001);
-        QCOMPARE(split.spacings.size(), std::size_t{4});
+            SplitMetronome(FindBeepOnsets(recording(seconds, starts), 44100), 0.2);
+        QCOMPARE(int(split.beats.size()), beats);
+        QCOMPARE(split.gaps, gaps);
+        QCOMPARE(split.offPlace, offPlace);
+        QCOMPARE(split.others.size(), others.size());
+        for (std::size_t i = 0; i < others.size(); ++i)
+            QVERIFY2(std::abs(split.others[i] - others[i]) < 0.001, qPrintable(QString::number(i)));
+        QCOMPARE(int(split.spacings.size()), beats - 1 - gaps);
         QVERIFY(std::abs(Median(split.spacings) - 0.2) < 0.001);
-        QVERIFY(StandardDeviation(split.spacings) < 0.001);
+        QVERIFY(std::abs(Percentile(split.spacings, 1.0) - longestSpacing) < 0.001);
     }
 };
 
