@@ -383,6 +383,41 @@ class ResultsChartTest : public QObject {
         QCOMPARE(drawn, expected);
     }
 
+    // Times loaded from a file may lie below 0 or be absurdly large: the curve keeps to the
+    // frame, a point below it drawn on its bottom edge.
+    void curveStaysInTheFrame_data() {
+        QTest::addColumn<double>("odd");
+        QTest::addColumn<bool>("onTop");  // else on the bottom edge
+        QTest::newRow("a negative time") << -3.0 << false;
+        QTest::newRow("an absurdly negative time") << -1e308 << false;
+        QTest::newRow("an absurdly large time") << 1e308 << true;
+    }
+    void curveStaysInTheFrame() {
+        QFETCH(double, odd);
+        QFETCH(bool, onTop);
+        TTestRun run = AllNumbers();
+        for (int n = 0; n < 100; ++n) run.HitTimes[n] = 2.0;
+        run.HitTimes[37] = odd;
+        Painted painted;
+        const TRect client{0, 0, 600, 400};
+        Paint(painted, client, run, ChartEdition::Full);
+        const TRect chart = ChartRect(client, ChartEdition::Full);
+        // The curve is painted last: a move to its start, then a line to each point.
+        QStringList points;
+        for (const auto& call : painted.dc.Calls()) {
+            const QString drawn = Describe(painted.objects, call);
+            if (drawn.startsWith("move ")) points.clear();
+            if (drawn.startsWith("line ")) points << drawn.mid(5);
+        }
+        QCOMPARE(points.size(), 100);
+        for (const QString& point : points) {
+            const int y = point.section(',', 1).toInt();
+            QVERIFY2(y >= chart.top && y <= chart.bottom, qPrintable(point));
+        }
+        QCOMPARE(points[37],
+                 QString("%1,%2").arg(NumberToX(chart, 37)).arg(onTop ? chart.top : chart.bottom));
+    }
+
     // A run whose step and end number name no set (as a fresh record has) gets no curve and
     // does not read outside the hit times.
     void noCurveWithoutASet_data() {
