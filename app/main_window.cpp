@@ -16,11 +16,11 @@ TMainWindow::TMainWindow(const TEdition& edition)
     : TDialog(nullptr, *edition.mainTemplate),
       edition_(edition),
       StartPattern("*.tbl"),
-      GridPen(CreatePen(PS_SOLID, 1, RGB(0x60, 0x60, 0x60))),
-      PanelBrush(CreateSolidBrush(RGB(0xE0, 0xE0, 0xE0))),
-      ChartBrush(CreateSolidBrush(RGB(0xC0, 0xC0, 0xC0))),
-      FramePen(CreatePen(PS_SOLID, 1, RGB(0, 0, 0))),
-      CurvePen(CreatePen(PS_SOLID, 1, RGB(255, 0, 0))),
+      GridPen(CreatePen(PS_SOLID, 1, kGridColour)),
+      PanelBrush(CreateSolidBrush(kPanelColour)),
+      ChartBrush(CreateSolidBrush(kChartColour)),
+      FramePen(CreatePen(PS_SOLID, 1, kFrameColour)),
+      CurvePen(CreatePen(PS_SOLID, 1, kCurveColour)),
       panel_(*this, StartPattern) {
     for (int id : edition_.digitEditIds) {
         digitEdits_.push_back(new TDigitEdit(this, id, edition_.digitRules));

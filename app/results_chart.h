@@ -6,6 +6,13 @@
 #include "platform/gdi.h"
 #include "platform/geometry.h"
 
+// The colours of the results panel's five drawing objects.
+inline constexpr TColor kFrameColour = RGB(0, 0, 0);
+inline constexpr TColor kGridColour = RGB(0x60, 0x60, 0x60);
+inline constexpr TColor kCurveColour = RGB(255, 0, 0);
+inline constexpr TColor kPanelColour = RGB(0xE0, 0xE0, 0xE0);
+inline constexpr TColor kChartColour = RGB(0xC0, 0xC0, 0xC0);
+
 // The five drawing objects of the results panel, owned by the main window.
 struct ChartObjects {
     const TPen* framePen = nullptr;      // black: panel, frame, middle line, every tenth line

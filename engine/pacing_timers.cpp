@@ -5,7 +5,6 @@
 #include "engine/random.h"
 #include "engine/test_run.h"
 #include "platform/beep.h"
-#include "resources/dialog_ids.h"
 
 void ShuffleTick() {
     if (TestRun.ActiveGrid) Reshuffle(*TestRun.ActiveGrid);
@@ -36,7 +35,7 @@ void Reshuffle(TGridDialog& grid) {
 
 void Relabel(TGridDialog& grid) {
     for (int i = 1; i <= 100; ++i) {
-        const TCellButton* cell = grid.Cells[i];
-        grid.Item(CellId(i)).SetText(CellText(cell->Number, cell->Crossed, TestRun.CrossOut));
+        TCellButton* cell = grid.Cells[i];
+        cell->SetText(CellText(cell->Number, cell->Crossed, TestRun.CrossOut));
     }
 }

@@ -6,21 +6,15 @@ set(VADOV_PACKAGING_BINARY ${CMAKE_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${VADOV_PACKAGING_BINARY}/man)
 set(VADOV_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/vadov)
 
-# The programs that have a manual page; vadov-informe joins once its target exists.
-set(VADOV_PROGRAMS vadov vadov-basic)
-set(VADOV_METAINFO_REPORT_TEXT "")
-set(VADOV_METAINFO_REPORT_BINARY "")
-set(VADOV_PACKAGE_PROGRAMS_TEXT "El paquete trae la edición completa (vadov), la edición básica (vadov-basic)
-y las entradas de menú de ambas.")
-if(TARGET vadov-informe)
-  set(VADOV_PACKAGE_PROGRAMS_TEXT "El paquete trae la edición completa (vadov), la edición básica (vadov-basic),
+# The programs that have a manual page, and what the package's and the metainfo's
+# descriptions say of them.
+set(VADOV_PROGRAMS vadov vadov-basic vadov-informe)
+set(VADOV_PACKAGE_PROGRAMS_TEXT "El paquete trae la edición completa (vadov), la edición básica (vadov-basic),
 las entradas de menú de ambas y vadov-informe, que saca de los ficheros de
 resultados tablas, CSV, gráficos e informes en PDF.")
-  list(APPEND VADOV_PROGRAMS vadov-informe)
-  set(VADOV_METAINFO_REPORT_TEXT
-      " El programa vadov-informe saca de esos ficheros tablas, CSV, gráficos e informes en PDF.")
-  set(VADOV_METAINFO_REPORT_BINARY "\n    <binary>vadov-informe</binary>")
-endif()
+set(VADOV_METAINFO_REPORT_TEXT
+    " El programa vadov-informe saca de esos ficheros tablas, CSV, gráficos e informes en PDF.")
+set(VADOV_METAINFO_REPORT_BINARY "\n    <binary>vadov-informe</binary>")
 
 # Icons: the 32 px one is written by write_icon from the program's own icon (editions/); the
 # larger ones are rendered from the SVG drawing of that icon.

@@ -107,8 +107,8 @@ void AudioOutput::disconnect() {
 }
 
 void AudioOutput::openStream() {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, clip_.rate, 1};
-    stream_ = pa_stream_new(context_, "Vadov beep", &spec, nullptr);
+    const pa_sample_spec format{PA_SAMPLE_S16LE, clip_.rate, 1};
+    stream_ = pa_stream_new(context_, "Vadov beep", &format, nullptr);
     if (stream_ == nullptr) {
         disconnect();
         scheduleRetry(kRetryUsec);
@@ -119,7 +119,7 @@ void AudioOutput::openStream() {
     // is written, so a write at the read position sounds at once.
     pa_buffer_attr attr;
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetMs * 1000, &spec));
+    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetMs * 1000, &format));
     attr.prebuf = 0;
     attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);

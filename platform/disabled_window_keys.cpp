@@ -38,10 +38,8 @@ class DisabledWindowKeys : public QAbstractNativeEventFilter {
 
   private:
     static bool disabled(xcb_window_t id) {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->internalWinId() == id) return !window->isEnabled();
-        }
-        return false;
+        const QWidget* window = QWidget::find(static_cast<WId>(id));
+        return window != nullptr && window->isWindow() && !window->isEnabled();
     }
 };
 

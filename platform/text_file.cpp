@@ -85,11 +85,6 @@ bool Fully(std::size_t size, Call call) {
     return true;
 }
 
-// Writes all of bytes at the file position.
-bool WriteFully(int fd, const char* data, std::size_t size) {
-    return Fully(size, [&](std::size_t done) { return ::write(fd, data + done, size - done); });
-}
-
 bool PwriteFully(int fd, const char* data, std::size_t size, off_t offset) {
     return Fully(size, [&](std::size_t done) {
         return ::pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
@@ -179,6 +174,10 @@ void FlushDirectory(const std::string& path) {
 }
 
 }  // namespace
+
+bool WriteFully(int fd, const char* data, std::size_t size) {
+    return Fully(size, [&](std::size_t done) { return ::write(fd, data + done, size - done); });
+}
 
 TTextFile::~TTextFile() {
     if (fd_ < 0) return;

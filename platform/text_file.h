@@ -17,6 +17,10 @@ inline constexpr int ReadError = 100;       // a read failed
 inline constexpr int WriteError = 101;      // a write or close failed (disk full, medium gone)
 }  // namespace IoCode
 
+// Writes all of size bytes to a file descriptor, retrying short and interrupted writes; false
+// when a write fails or writes nothing.
+bool WriteFully(int fd, const char* data, std::size_t size);
+
 // The one text-file handle through which results files are written, listed and read. A handle
 // is open for at most one file at a time, in one of three modes, and every call answers with an
 // I/O result code (0 = done). It uses no window system, only the operating system's files.

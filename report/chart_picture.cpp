@@ -7,12 +7,11 @@
 #include "report/record_edition.h"
 
 TPanelObjects::TPanelObjects()
-    : gridPen_(CreatePen(PS_SOLID, 1, RGB(0x60, 0x60, 0x60))),
-      panelBrush_(CreateSolidBrush(RGB(0xE0, 0xE0, 0xE0))),
-      chartBrush_(CreateSolidBrush(RGB(0xC0, 0xC0, 0xC0))),
-      framePen_(CreatePen(PS_SOLID, 1, RGB(0, 0, 0))),
-      curvePen_(CreatePen(PS_SOLID, 1, RGB(255, 0, 0))),
-      objects_{framePen_, gridPen_, curvePen_, panelBrush_, chartBrush_} {}
+    : gridPen_(CreatePen(PS_SOLID, 1, kGridColour)),
+      panelBrush_(CreateSolidBrush(kPanelColour)),
+      chartBrush_(CreateSolidBrush(kChartColour)),
+      framePen_(CreatePen(PS_SOLID, 1, kFrameColour)),
+      curvePen_(CreatePen(PS_SOLID, 1, kCurveColour)) {}
 
 TPanelObjects::~TPanelObjects() {
     DeleteObject(gridPen_);

@@ -19,7 +19,9 @@ class TPanelObjects {
     ~TPanelObjects();
     TPanelObjects(const TPanelObjects&) = delete;
     TPanelObjects& operator=(const TPanelObjects&) = delete;
-    const ChartObjects& Objects() const { return objects_; }
+    ChartObjects Objects() const {
+        return ChartObjects{framePen_, gridPen_, curvePen_, panelBrush_, chartBrush_};
+    }
 
   private:
     TPen* gridPen_;
@@ -27,7 +29,6 @@ class TPanelObjects {
     TBrush* chartBrush_;
     TPen* framePen_;
     TPen* curvePen_;
-    ChartObjects objects_;
 };
 
 // The main window's client area and the panel's top edge in it.

@@ -8,9 +8,8 @@
 #include "report/report_messages.h"
 #include "report/report_options.h"
 
-#ifndef VADOV_PICTURE_PROGRAM_FROM_BIN
-#define VADOV_PICTURE_PROGRAM_FROM_BIN "../libexec/vadov/vadov-informe-graficos"
-#endif
+// VADOV_PICTURE_PROGRAM_FROM_BIN, set by the build: the picture program's installed path,
+// relative to the folder of the installed vadov-informe.
 
 namespace {
 constexpr const char* kPictureProgram = "vadov-informe-graficos";

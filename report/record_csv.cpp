@@ -10,19 +10,13 @@
 
 namespace {
 
-constexpr int kTotalField = 1;
-constexpr int kFirstTimeField = 2;
-constexpr int kCorrectionField = 102;
-constexpr int kPracticeField = 103;
 // The longest text of a value read from a number with an exponent ("-1.2345678901234567e-308").
 constexpr std::size_t kLongestValue = 32;
-// A field keeps at most this many characters.
-constexpr std::size_t kLongestField = 254;
 // The most that a row's number cells take: each takes at most its field's length or the text
 // of a value read from an exponent, after its separator; then CR LF, and 16 bytes more, as a
 // short number's cell is written 16 bytes at a time.
 constexpr std::size_t kNumberCellsRoom =
-    (kPracticeField - kTotalField + 1) * (1 + std::max(kLongestField, kLongestValue)) + 2 + 16;
+    (kPracticeField - kTotalField + 1) * (1 + std::max(kFieldLength, kLongestValue)) + 2 + 16;
 
 bool HasExponent(const std::string& text) {
     for (char c : text) {

@@ -2,22 +2,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-
-namespace {
-
-int WriteStandardOutput(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return IoCode::WriteError;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return IoCode::Ok;
-}
-
-}  // namespace
-
 TReportOutput::TReportOutput(const std::string& path)
     : path_(path), name_(path.empty() ? "salida estándar" : path) {}
 
@@ -28,7 +12,10 @@ void TReportOutput::Flush() {
         opened_ = code_ == IoCode::Ok;
     }
     if (code_ == IoCode::Ok && !pending_.empty())
-        code_ = path_.empty() ? WriteStandardOutput(pending_) : file_.Write(pending_);
+        code_ = path_.empty() ? (WriteFully(STDOUT_FILENO, pending_.data(), pending_.size())
+                                     ? IoCode::Ok
+                                     : IoCode::WriteError)
+                              : file_.Write(pending_);
     pending_.clear();
 }
 

@@ -97,8 +97,7 @@ void TReportPages::DrawPage(int position, int fieldCount, const TTestRun& run) {
     const int left = std::max(0, (page.cx - place.client.right) / 2);
     dc_.SetViewportOrg(left, y - place.panelTop);
     dc_.SetFont(font);
-    TPanelObjects objects;
-    PaintPanel(dc_, edition, run, objects.Objects());
+    PaintPanel(dc_, edition, run, objects_.Objects());
 
     dc_.SetViewportOrg(0, 0);
     dc_.SetFont(font, kSmallHeight, false);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/picture_dc.h"
+#include "report/chart_picture.h"
 #include "report/report_options.h"
 #include "storage/results_format.h"
 
@@ -28,7 +29,6 @@ class TReportPages final : public TRecordSink {
                  const std::vector<bool>& chosen,
                  std::function<void(int done, int total)> progress);
     bool RecordEnd(const TRecordReader& reader) override;
-    int Pages() const { return pages_; }
 
   private:
     void DrawPage(int position, int fieldCount, const TTestRun& run);
@@ -38,6 +38,7 @@ class TReportPages final : public TRecordSink {
     const std::vector<std::string>& keys_;
     const std::vector<bool>& chosen_;
     std::function<void(int, int)> progress_;
+    TPanelObjects objects_;  // the panel's drawing objects, for every page
     int total_ = 0;
     int pages_ = 0;
     int lastChosen_ = -1;

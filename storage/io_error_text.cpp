@@ -1,18 +1,20 @@
 #include "storage/io_error_text.h"
 
+#include "platform/text_file.h"
+
 std::string IoErrorText(int code) {
     switch (code) {
         case 1:
             return "Número de función no válido";
-        case 2:
+        case IoCode::FileNotFound:
             return "Fichero no encontrado";
-        case 3:
+        case IoCode::PathNotFound:
             return "Trayectoria no encontrada";
-        case 4:
+        case IoCode::TooManyOpenFiles:
             return "Demasiados ficheros abiertos";
-        case 32:
+        case IoCode::FileInUse:
             return "Fichero en uso por otro programa";
-        case 100:
+        case IoCode::ReadError:
             return "Error de lectura en el disco";
         default: {
             std::string number = std::to_string(code);

@@ -24,13 +24,6 @@ constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kEndMark = 26;
 
-// A field keeps at most this many characters.
-constexpr std::size_t kFieldLength = 254;
-// Fields 2..101 hold the times per number.
-constexpr int kFirstTimeField = 2;
-constexpr int kCorrectionField = 102;
-constexpr int kPracticeField = 103;
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Whether text is in full: [sign] digits [. digits] [(E|e) [sign] digits], at least one digit

@@ -24,6 +24,14 @@ enum class RecordLayout { Full, Basic };
 
 // At most this many characters of a key are written.
 inline constexpr std::size_t kKeyLength = 19;
+// A field keeps at most this many characters when it is read.
+inline constexpr std::size_t kFieldLength = 254;
+// The fields by their index: the total time, the times per number (2..101), the correction and
+// the preliminary task time.
+inline constexpr int kTotalField = 1;
+inline constexpr int kFirstTimeField = 2;
+inline constexpr int kCorrectionField = 102;
+inline constexpr int kPracticeField = 103;
 
 // Replaces every "." of text by ",".
 void PointToComma(std::string& text);

@@ -207,7 +207,6 @@ void measurePresses(double seconds) {
     };
     std::vector<Beep> beeps;
     bool pressPending = false;
-    double posted = 0;
     std::vector<double> pressPosts;
     SetBeepRouteObserver([&](BeepRoute) {
         beeps.push_back({SteadySeconds(), pressPending});
@@ -236,8 +235,7 @@ void measurePresses(double seconds) {
         auto* target =
             grid->Window()->findChild<QAbstractButton*>(QStringLiteral("id%1").arg(CellId(cell)));
         pressPending = true;
-        posted = SteadySeconds();
-        pressPosts.push_back(posted);
+        pressPosts.push_back(SteadySeconds());
         QCoreApplication::postEvent(&presser, new Presser::Press(target, true));
         QCoreApplication::postEvent(&presser, new Presser::Press(target, false));
         nextAt = now + QRandomGenerator::global()->bounded(90, 170) / 1000.0;

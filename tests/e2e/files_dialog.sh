@@ -16,8 +16,9 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 printf 'uno\t1,00\r\ndos\t2,00\r\n' > "$WORK/datos.tbl"
 printf 'fuera\t3,00\r\n' > "$WORK/otro/lejos.tbl"
 
-# open_through_dialog <typed name> <chooser entries>: "Cargar", a name typed into the real
-# dialog, the chooser checked for its file, then closed.
+# open_through_dialog <typed name> [screenshot]: "Cargar", a name typed into the real dialog
+# (a screenshot of the dialog first, when named), the record chooser that opens only when the
+# name is found from where the dialog started, closed with Escape, then "Salir".
 open_through_dialog() {
     local main chooser
     main=$(wait_window '^Vadov$')

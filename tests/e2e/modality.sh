@@ -79,7 +79,7 @@ click_dlu "$main" $W $H 192 19
 xdotool key Tab Tab                                       # the focus on "Hacer Test"
 xdotool key Return
 wait_surface
-sleep 0.5
+wait_still
 shot first_grid
 
 if [ -n "$PRACTICE" ]; then
@@ -100,12 +100,11 @@ shot test_after_keys
 tabs 1500
 xdotool key alt+F4
 wait_surface_gone
-sleep 0.5
-window_gone '^Vadov$' && fail "la ventana principal no vuelve"
+wait_window '^Vadov$' 5 >/dev/null
 shot main_back
 click_dlu "$main" $W $H $SAVE                             # "Grabar"
 file="$WORK/modal.tbl"
-[ -f "$file" ] || fail "no se ha grabado el fichero"
+wait_lines "$file" 1 || fail "no se ha grabado el fichero"
 [ "$(wc -l <"$file")" -eq 1 ] || fail "el fichero debe tener un registro"
 [ "$(field_count "$file" 1)" -eq "$FIELDS" ] || fail "el registro no tiene $FIELDS campos"
 [ "$(zero_times "$file" 1 3 12)" -eq 0 ] || fail "la rejilla no ha tomado las pulsaciones: $(head -c 200 "$file")"

@@ -18,7 +18,7 @@ type_replacing 0
 click_dlu "$main" $W $H 192 19          # file name box
 type_replacing sonido.tbl
 click_dlu "$main" $W $H 117 104         # "Hacer Test"
-sleep 1
+wait_grid
 grid_box
 start_recording
 sleep 1

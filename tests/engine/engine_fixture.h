@@ -2,10 +2,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
+#include <QtTest>
+#include <functional>
 
 #include "engine/grid_dialog.h"
+#include "platform/application.h"
 #include "platform/beep.h"
 #include "platform/clock.h"
 #include "platform/dialog_window.h"
@@ -32,6 +37,18 @@ struct EngineClock {
 // The push button of a grid's cell by identifier (101..200), or nullptr once destroyed.
 inline QAbstractButton* CellWidget(TGridDialog& grid, int id) {
     return grid.Window()->findChild<QAbstractButton*>(QStringLiteral("id%1").arg(id));
+}
+
+// Runs grid under ExecDialog; once it is the active window, script runs on it, and then the
+// dialog ends (also when the script fails). Returns ExecDialog's result.
+inline int RunGrid(TGridDialog* grid, const std::function<void(TGridDialog&)>& script) {
+    QTimer::singleShot(0, [grid, &script] {
+        auto end = qScopeGuard([grid] { grid->EndDialog(0); });
+        QVERIFY(QTest::qWaitForWindowActive(grid->Window()));
+        QCoreApplication::processEvents();
+        script(*grid);
+    });
+    return ExecDialog(grid);
 }
 
 // The identifier of the cell that carries a number, or 0.

@@ -26,16 +26,6 @@ std::string twoDigits(int n) {
 
 // Runs a grid modally and calls `script` inside its loop once the grid is shown and active. The
 // grid is ended with 0 afterwards unless the script ended it. Returns ExecDialog's result.
-int runGrid(TGridDialog* grid, const std::function<void(TGridDialog&)>& script) {
-    QTimer::singleShot(0, [grid, &script] {
-        auto end = qScopeGuard([grid] { grid->EndDialog(0); });
-        QVERIFY(QTest::qWaitForWindowActive(grid->Window()));
-        QCoreApplication::processEvents();
-        script(*grid);
-    });
-    return ExecDialog(grid);
-}
-
 // Puts number (i - 1) * 7 mod 100 on cell i: a fixed arrangement for scripted presses.
 void fixedArrangement(TGridDialog& grid) {
     for (int i = 1; i <= 100; ++i)
@@ -137,7 +127,7 @@ void GridDialogTest::opensWithNoCellFocused() {
     TestRun.NextNumber = static_cast<std::int16_t>(first);
     clock_.now = 50.0;
 
-    runGrid(new TGridDialog(nullptr), [&](TGridDialog& grid) {
+    RunGrid(new TGridDialog(nullptr), [&](TGridDialog& grid) {
         QCOMPARE(int(grid.Cells[1]->Number), first);
         // The dialog holds the focus; no cell has counted.
         QCOMPARE(grid.FocusedId(), int(ID_NONE));
@@ -177,7 +167,7 @@ void GridDialogTest::scriptedRun() {
     const int miss = 50;
     clock_.now = 1000.0;
 
-    const int result = runGrid(new TGridDialog(nullptr), [&](TGridDialog& grid) {
+    const int result = RunGrid(new TGridDialog(nullptr), [&](TGridDialog& grid) {
         fixedArrangement(grid);
         auto press = [&](int id, double at) {
             clock_.now = at;
@@ -303,7 +293,7 @@ void GridDialogTest::pressesThatDoNotCount_data() {
 void GridDialogTest::pressesThatDoNotCount() {
     QFETCH(QString, press);
     TestRun.NextNumber = 42;
-    runGrid(new TGridDialog(nullptr), [&](TGridDialog& grid) {
+    RunGrid(new TGridDialog(nullptr), [&](TGridDialog& grid) {
         fixedArrangement(grid);
         // Focus on a miss first: the cell left of the one that carries 42.
         const int target = CellOf(grid, 42);
@@ -356,7 +346,7 @@ void GridDialogTest::reactivationDoesNotCount() {
     other.resize(100, 100);
     other.show();
     QVERIFY(QTest::qWaitForWindowExposed(&other));
-    runGrid(new TGridDialog(nullptr), [&](TGridDialog& grid) {
+    RunGrid(new TGridDialog(nullptr), [&](TGridDialog& grid) {
         fixedArrangement(grid);
         const int target = CellOf(grid, 30);
         const int focused = target == 200 ? 199 : target + 1;

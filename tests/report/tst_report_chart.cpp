@@ -55,13 +55,6 @@ bool IsRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 110 && qBlue(c) < 110; 
 
 QString Tool(const char* name) { return QStandardPaths::findExecutable(QString::fromUtf8(name)); }
 
-QByteArray RunTool(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(60000);
-    return process.readAllStandardOutput();
-}
-
 }  // namespace
 
 class ReportChartTest : public QObject {
@@ -159,7 +152,7 @@ class ReportChartTest : public QObject {
 
         const QString pdfinfo = Tool("pdfinfo");
         QVERIFY2(!pdfinfo.isEmpty(), "pdfinfo (poppler-utils) is needed");
-        const QByteArray info = RunTool(pdfinfo, {pdf});
+        const QByteArray info = RunProgram(pdfinfo, {pdf}).out;
         QVERIFY2(info.contains(QByteArray("Pages:           1\n")), info.constData());
         // The page is the panel's size at 96 pixels per inch, in whole points.
         const QRegularExpressionMatch page =
@@ -189,12 +182,12 @@ class ReportChartTest : public QObject {
         const Outcome outcome = RunInforme(QStringList{"--pdf", pdf, fixture_} + options);
         QCOMPARE(outcome.err, QByteArray());
         QCOMPARE(outcome.exitCode, 0);
-        const QByteArray info = RunTool(pdfinfo, {pdf});
+        const QByteArray info = RunProgram(pdfinfo, {pdf}).out;
         QVERIFY2(info.contains("Pages:           " + QByteArray::number(pages) + "\n"),
                  info.constData());
         QVERIFY2(info.contains("(A4)"), info.constData());
 
-        const QByteArray text = RunTool(pdftotext, {"-layout", pdf, "-"});
+        const QByteArray text = RunProgram(pdftotext, {"-layout", pdf, "-"}).out;
         // The first page's words, each space between them one space.
         const QByteArray first =
             QString::fromUtf8(text.left(text.indexOf('\f'))).simplified().toUtf8();
@@ -212,11 +205,10 @@ class ReportChartTest : public QObject {
         QVERIFY2(first.contains(chosen ? "Clave: Ana" : "Clave: 5/3/1993"), first.constData());
 
         const QString prefix = dir_.filePath(QStringLiteral("pagina"));
-        QProcess render;
-        render.start(pdftoppm,
-                     {"-r", "96", "-f", "1", "-l", "1", "-png", "-singlefile", pdf, prefix});
-        QVERIFY(render.waitForFinished(60000));
-        QCOMPARE(render.exitCode(), 0);
+        QCOMPARE(RunProgram(pdftoppm,
+                            {"-r", "96", "-f", "1", "-l", "1", "-png", "-singlefile", pdf, prefix})
+                     .exitCode,
+                 0);
         const QImage page(prefix + ".png");
         QCOMPARE(page.size(), QSize(794, 1123));
 
@@ -244,7 +236,7 @@ class ReportChartTest : public QObject {
         const QString pdf = dir_.filePath(QStringLiteral("largo.pdf"));
         const QString command =
             QStringLiteral("'%1' --pdf '%2' '%3'").arg(VADOV_INFORME, pdf, file);
-        const QByteArray seen = RunTool(script, {"-qec", command, "/dev/null"});
+        const QByteArray seen = RunProgram(script, {"-qec", command, "/dev/null"}).out;
         QVERIFY2(seen.contains("vadov-informe: página 1 de 27"), seen.constData());
         QVERIFY2(seen.contains("vadov-informe: página 27 de 27"), seen.constData());
         // Not on a pipe.

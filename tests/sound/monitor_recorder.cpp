@@ -12,14 +12,14 @@ double SteadySeconds() {
 }
 
 MonitorRecorder::MonitorRecorder(const char* server, const char* source) {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+    const pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 1};
     pa_buffer_attr attr;
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = attr.prebuf = attr.minreq = static_cast<std::uint32_t>(-1);
-    attr.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(2000, &spec));  // 2 ms
+    attr.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(2000, &format));  // 2 ms
     int err = 0;
     pa_simple* simple = pa_simple_new(server, "vadov-tests", PA_STREAM_RECORD, source, "monitor",
-                                      &spec, nullptr, &attr, &err);
+                                      &format, nullptr, &attr, &err);
     if (simple == nullptr) {
         error_ = pa_strerror(err);
         return;

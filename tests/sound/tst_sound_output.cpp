@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "beep_onsets.h"
+#include "engine/engine_fixture.h"
 #include "engine/grid_dialog.h"
 #include "engine/test_run.h"
 #include "monitor_recorder.h"
@@ -29,19 +30,6 @@ bool server(const char* action) {
     const QString dir = qEnvironmentVariable("VADOV_SOUND_DIR");
     return QProcess::execute(QStringLiteral("bash"),
                              {qEnvironmentVariable("VADOV_SOUND_SCRIPT"), action, dir}) == 0;
-}
-
-QAbstractButton* cell(TGridDialog& grid, int i) {
-    return grid.Window()->findChild<QAbstractButton*>(QStringLiteral("id%1").arg(CellId(i)));
-}
-
-int runGrid(TGridDialog* grid, const std::function<void(TGridDialog&)>& script) {
-    QTimer::singleShot(0, [grid, &script] {
-        QVERIFY(QTest::qWaitForWindowActive(grid->Window()));
-        script(*grid);
-        grid->EndDialog(0);
-    });
-    return ExecDialog(grid);
 }
 
 }  // namespace
@@ -71,7 +59,7 @@ std::vector<BeepRoute> SoundOutputTest::press(TGridDialog& grid, std::initialize
     std::vector<BeepRoute> routes;
     SetBeepRouteObserver([&routes](BeepRoute route) { routes.push_back(route); });
     for (int i : cells) {
-        QTest::mouseClick(cell(grid, i), Qt::LeftButton);
+        QTest::mouseClick(CellWidget(grid, CellId(i)), Qt::LeftButton);
         QTest::qWait(gap);
     }
     SetBeepRouteObserver({});
@@ -94,7 +82,7 @@ std::vector<double> SoundOutputTest::pressRecorded(TGridDialog& grid,
 void SoundOutputTest::pressesSoundAndTheBellStandsInWhileTheServerIsAway() {
     TestRun.NextNumber = 0;
     TestRun.Step = 1;
-    runGrid(new TGridDialog(nullptr), [this](TGridDialog& grid) {
+    RunGrid(new TGridDialog(nullptr), [this](TGridDialog& grid) {
         // Cell i carries (i - 1) * 7 mod 100: cell 1 the required 0, the others misses.
         for (int i = 1; i <= 100; ++i) grid.Cells[i]->Number = std::int16_t((i - 1) * 7 % 100);
         QTRY_VERIFY_WITH_TIMEOUT(BeepOutputReady(), 5000);

@@ -339,7 +339,10 @@ class TestResultsFile : public QObject {
         QCOMPARE(Snapshot(run), Snapshot(Run(4)));
         QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System), entries);
-        if (kind == "pipe") QVERIFY(QFileInfo(path).isFile() == false);
+        // The pipe is still a pipe: nothing was put in its place.
+        struct stat info {};
+        if (kind == "pipe")
+            QVERIFY(::lstat(qPrintable(path), &info) == 0 && S_ISFIFO(info.st_mode));
     }
 
     // A failed overwrite (a full file system, or a file size limit where no file system can be
