@@ -606,6 +606,29 @@ class TestResultsFile : public QObject {
         QCOMPARE(ReadBytes(path), before);
     }
 
+    // "Añadir" on a file system that is full: the save is reported as not done and the file
+    // is byte for byte as it was. The file fills its last page of the tmpfs, so that the record
+    // needs room the file system does not have.
+    void appendToAFullFileSystem() {
+        const QString root = Path("full-append");
+        QDir().mkpath(root);
+        TSmallFileSystem fileSystem;
+        if (!fileSystem.Mount(root)) QSKIP("a tmpfs can be mounted only by root");
+        QByteArray before = Bytes(FormatRecord("uno", Run(1), RecordLayout::Full));
+        const int fill = 4096 - before.size() % 4096;
+        if (fill >= 3) before += QByteArray(fill - 2, 'x') + "\r\n";
+        QCOMPARE(before.size() % 4096, 0);
+        const QString path = root + "/datos.tbl";
+        QVERIFY(WriteBytes(path, before));
+        QVERIFY(FillUp(root + "/relleno"));
+        const SaveOutcome outcome =
+            SaveRecordToFile(Std(path), false, FormatRecord("nuevo", Run(3), RecordLayout::Full));
+        QCOMPARE(outcome.Code, int(IoCode::WriteError));
+        QVERIFY(outcome.Opened);
+        QCOMPARE(SaveOutcomeText(outcome), WriteFailureText());
+        QCOMPARE(ReadBytes(path), before);
+    }
+
     void appendHandleDestroyedWithoutCloseLeavesTheFile() {
         const QString path = Path("abandoned.tbl");
         const QByteArray before = "a\t0,00\r\n\x1A";
