@@ -16,6 +16,8 @@ click_dlu "$main" $W $H 192 19          # file name box
 type_replacing sonido.tbl
 click_dlu "$main" $W $H 73 131          # "Hacer Test"
 wait_grid
+# The test's first second (the screen blanked, the grid drawn) passes before the recording.
+sleep 1
 grid_box
 start_recording
 sleep 1.2
