@@ -10,9 +10,11 @@
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "platform/dialog_window.h"
 #include "platform/painter_dc.h"
+#include "platform/pdf_document_info.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -25,6 +27,9 @@ class FileDevice final : public QIODevice {
   public:
     explicit FileDevice(TTextFile& file) : file_(file) {}
     int Code() const { return code_; }
+    // The last bytes written and how many were written in all.
+    const std::string& Tail() const { return tail_; }
+    std::uint64_t Total() const { return total_; }
     // Writes what is still held back; returns the I/O result code of the whole writing.
     int Flush() {
         if (code_ == IoCode::Ok && !pending_.empty()) code_ = file_.Write(pending_);
@@ -37,14 +42,20 @@ class FileDevice final : public QIODevice {
     qint64 writeData(const char* data, qint64 size) override {
         if (code_ != IoCode::Ok) return -1;
         pending_.append(data, static_cast<std::size_t>(size));
+        total_ += static_cast<std::uint64_t>(size);
+        tail_.append(data, static_cast<std::size_t>(size));
+        if (tail_.size() > 2 * kTail) tail_.erase(0, tail_.size() - kTail);
         if (pending_.size() >= kPiece && Flush() != IoCode::Ok) return -1;
         return size;
     }
 
   private:
     static constexpr std::size_t kPiece = 256 * 1024;
+    static constexpr std::size_t kTail = 4096;
     TTextFile& file_;
     std::string pending_;
+    std::string tail_;
+    std::uint64_t total_ = 0;
     int code_ = IoCode::Ok;
 };
 
@@ -99,6 +110,7 @@ struct PictureCore {
     std::unique_ptr<QPdfWriter> pdf;
     QPainter painter;
     std::unique_ptr<PainterDC> dc;
+    std::optional<PdfDocumentInfo> info;
 };
 
 TPictureDC::TPictureDC(PictureFormat format, TSize size, const DialogTemplate& fontOf)
@@ -156,6 +168,11 @@ int TPictureDC::Open(const std::string& path) {
     return IoCode::Ok;
 }
 
+void TPictureDC::SetDocumentInfo(const PdfDocumentInfo& info) {
+    core_->info = info;
+    if (core_->pdf) core_->pdf->setTitle(QString::fromStdString(info.title));
+}
+
 void TPictureDC::NewPage() {
     if (core_->pdf && core_->painter.isActive()) core_->pdf->newPage();
 }
@@ -181,6 +198,11 @@ int TPictureDC::Close() {
     if (!core_->file.IsOpen()) return IoCode::Ok;
     core_->dc.reset();
     if (core_->painter.isActive()) core_->painter.end();
+    if (core_->pdf && core_->info) {
+        const std::string update =
+            PdfInfoUpdate(core_->device.Tail(), core_->device.Total(), *core_->info);
+        core_->device.write(update.data(), static_cast<qint64>(update.size()));
+    }
     if (format_ == PictureFormat::Png && core_->device.Code() == IoCode::Ok &&
         !core_->image.save(&core_->device, "PNG") && core_->device.Code() == IoCode::Ok) {
         core_->file.Close();

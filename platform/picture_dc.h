@@ -6,6 +6,7 @@
 #include "platform/dc.h"
 #include "platform/dialog_template.h"
 #include "platform/geometry.h"
+#include "platform/pdf_document_info.h"
 #include "platform/picture_format.h"
 
 // Pictures drawn as windows are painted and written to files: PNG images, SVG drawings and
@@ -48,6 +49,8 @@ class TPictureDC final : public TDC {
     // Creates the file (or empties it) and starts the picture; nothing can be drawn before.
     // Returns the I/O result code.
     int Open(const std::string& path);
+    // PDF: the document's title, author, subject and creator, once it is open.
+    void SetDocumentInfo(const PdfDocumentInfo& info);
     // PDF: ends the page and starts the next one.
     void NewPage();
     // Whatever is drawn from now on lands moved by (x, y).

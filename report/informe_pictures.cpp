@@ -1,5 +1,6 @@
 #include "report/informe_pictures.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,9 +14,13 @@
 #include "platform/picture_dc.h"
 #include "platform/text_file.h"
 #include "report/chart_picture.h"
+#include "report/file_walk.h"
+#include "report/record_drawing.h"
 #include "report/record_edition.h"
+#include "report/record_summary.h"
 #include "report/report_messages.h"
 #include "report/report_pages.h"
+#include "resources/version.h"
 #include "storage/results_format.h"
 
 namespace {
@@ -23,30 +28,62 @@ namespace {
 // From this many pages on, a report shows its progress on a terminal.
 constexpr int kPagesWithProgress = 10;
 
-// Counts the fields of the first record it hears of, then stops the reading.
-class TFieldCounter final : public TRecordSink {
+// Warns of each chosen record that is not the program's, then hands it on.
+class TForeignWarnings final : public TRecordSink {
+  public:
+    TForeignWarnings(const std::string& file, const std::vector<bool>& chosen, TRecordSink& next)
+        : file_(file), chosen_(chosen), next_(next) {}
+    bool RecordEnd(const TRecordReader& reader) override {
+        const auto position = static_cast<std::size_t>(reader.Position());
+        if (position < chosen_.size() && chosen_[position]) {
+            const std::string foreign = ForeignReason(reader);
+            if (!foreign.empty()) WarnForeign(file_, reader.Position(), foreign);
+        }
+        return next_.RecordEnd(reader);
+    }
+
+  private:
+    const std::string& file_;
+    const std::vector<bool>& chosen_;
+    TRecordSink& next_;
+};
+
+// Takes the first record it hears of: its fields, whether it is the program's and what its
+// times tell; then stops the reading.
+class TFirstRecord final : public TRecordSink {
   public:
     bool RecordEnd(const TRecordReader& reader) override {
         fields = reader.FieldCount();
+        foreign = ForeignReason(reader);
+        TTestRun run;
+        reader.Values(run);
+        reached = ReachedOf(run.HitTimes);
         return false;
     }
     int fields = 0;
+    std::string foreign;
+    ReachedNumbers reached;
 };
 
-int WriteChart(const ReportOptions& options, const std::vector<std::string>& keys) {
+int WriteChart(const ReportOptions& options) {
+    const std::string& file = options.files.front();
+    std::vector<std::string> keys;
+    if (const int code = ListRecordsInFile(file, keys); code != IoCode::Ok)
+        return Unreadable(file, code);
     if (static_cast<std::size_t>(options.record) > keys.size())
-        return NoRecord(options.file, options.record, keys.size());
-    if (IsTheResultsFile(options.output, options.file)) return RefuseResultsFile(options.output);
+        return NoRecord(file, options.record, keys.size());
+    if (IsTheResultsFile(options.output, file)) return RefuseResultsFile(options.output);
     const int k = options.record - 1;
-    TFieldCounter counter;
-    int code =
-        ReadEachRecordFromFile(options.file, k, RecordLayout::Full, TTestRun{}, counter, false);
-    if (code != IoCode::Ok) return Unreadable(options.file, code);
-    const ReportEdition& edition = EditionFor(options.edition, counter.fields);
+    TFirstRecord first;
+    int code = ReadEachRecordFromFile(file, k, RecordLayout::Full, TTestRun{}, first);
+    if (code != IoCode::Ok) return Unreadable(file, code);
+    if (!first.foreign.empty()) WarnForeign(file, k, first.foreign);
+    const ReportEdition& edition = EditionFor(options.edition, first.fields);
     // The record as that edition's "Cargar" reads it into a run state just started.
-    TTestRun run = StartRun(options.numbers, options.descending);
-    code = ReadRecordFromFile(options.file, k, run, edition.layout);
-    if (code != IoCode::Ok) return Unreadable(options.file, code);
+    const RecordDrawing drawing = DrawingFor(options, k, first.reached);
+    TTestRun run = StartRun(drawing.numbers, drawing.descending);
+    code = ReadRecordFromFile(file, k, run, edition.layout);
+    if (code != IoCode::Ok) return Unreadable(file, code);
     TPictureGraphics graphics;
     const SaveOutcome written = WriteChartPicture(options.output, edition, run);
     if (written.Code != IoCode::Ok) return Unwritable(options.output, written);
@@ -59,43 +96,99 @@ void ShowProgress(int done, int total) {
     std::fflush(stderr);
 }
 
-int WriteReport(const ReportOptions& options, const std::vector<std::string>& keys) {
-    std::vector<bool> chosen(keys.size(), options.records.empty());
-    for (const RecordRange& range : options.records) {
-        if (static_cast<std::size_t>(range.last) > keys.size())
-            return NoRecord(options.file, std::max(range.first, static_cast<int>(keys.size()) + 1),
-                            keys.size());
-        std::fill(chosen.begin() + range.first - 1, chosen.begin() + range.last, true);
+// A results file of the report: its keys as the record chooser lists them, and the records
+// that get a page.
+struct ReportFile {
+    std::string name;
+    std::vector<std::string> keys;
+    std::vector<bool> chosen;
+    int first = 0;
+    int pages = 0;
+};
+
+// The user's name as the system knows it, for the report's author.
+std::string UserName() {
+    if (const passwd* user = ::getpwuid(::getuid())) {
+        std::string name = user->pw_gecos ? user->pw_gecos : "";
+        name = name.substr(0, name.find(','));
+        return name.empty() ? user->pw_name : name;
     }
-    if (keys.empty())
-        return Say(ReportExit::NoRecord, options.file, "el fichero no tiene registros");
-    if (IsTheResultsFile(options.output, options.file)) return RefuseResultsFile(options.output);
-    const auto first =
-        static_cast<int>(std::find(chosen.begin(), chosen.end(), true) - chosen.begin());
+    return {};
+}
+
+int WriteReport(const ReportOptions& options) {
+    std::vector<ReportFile> files;
+    int pages = 0;
+    for (const std::string& name : options.files) {
+        ReportFile file{name, {}, {}, 0, 0};
+        if (const int code = ListRecordsInFile(name, file.keys); code != IoCode::Ok)
+            return Unreadable(name, code);
+        const auto count = static_cast<int>(file.keys.size());
+        // With several files a range may reach past the end of some of them.
+        for (const RecordRange& range : options.records) {
+            if (options.files.size() == 1 && range.last > count)
+                return NoRecord(name, std::max(range.first, count + 1), file.keys.size());
+        }
+        if (IsTheResultsFile(options.output, name)) return RefuseResultsFile(options.output);
+        for (int k = 0; k < count; ++k) {
+            file.chosen.push_back(InRanges(options.records, k) &&
+                                  KeyChosen(options, file.keys[static_cast<std::size_t>(k)]));
+        }
+        file.pages = static_cast<int>(std::count(file.chosen.begin(), file.chosen.end(), true));
+        file.first = static_cast<int>(std::find(file.chosen.begin(), file.chosen.end(), true) -
+                                      file.chosen.begin());
+        pages += file.pages;
+        files.push_back(std::move(file));
+    }
+    if (pages == 0) {
+        const bool one = options.files.size() == 1;
+        return Say(ReportExit::NoRecord, one ? options.files.front() : std::string(),
+                   options.keyGiven
+                       ? "ningún registro tiene una clave que empiece por «" + options.key + "»"
+                   : one ? std::string("el fichero no tiene registros")
+                         : std::string("los ficheros no tienen registros"));
+    }
 
     TPictureGraphics graphics;
     std::unique_ptr<TPictureDC> dc =
         TPictureDC::A4Document(EditionFor(options.edition, kFullRecordFields).mainTemplate);
     if (const int opened = dc->Open(options.output); opened != IoCode::Ok)
         return Unwritable(options.output, SaveOutcome{opened, false});
+    std::string names;
+    for (const std::string& name : options.files)
+        names += (names.empty() ? "" : ", ") + std::filesystem::path(name).filename().string();
+    dc->SetDocumentInfo(PdfDocumentInfo{"Informe de resultados de VADOV: " + names, UserName(),
+                                        "Test de atención VADOV: " + std::to_string(pages) +
+                                            (pages == 1 ? " registro" : " registros") + " de " +
+                                            names,
+                                        std::string("vadov-informe ") + kVadovVersion});
 
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(options.file, error);
-    const ReportHeading heading{error ? options.file : absolute.lexically_normal().string(),
-                                static_cast<int>(keys.size()), options.numbers, options.descending,
-                                options.edition};
     std::function<void(int, int)> progress;
-    const int pages = static_cast<int>(std::count(chosen.begin(), chosen.end(), true));
     if (pages >= kPagesWithProgress && ::isatty(STDERR_FILENO)) progress = ShowProgress;
-    TReportPages report(*dc, heading, keys, chosen, progress);
+    TReportPages report(*dc, options, pages, progress);
     // Every record read as the chosen edition's "Cargar" reads it; by its fields, as the full
     // edition does, which sets the same times as the basic edition for a record of either.
     const RecordLayout layout =
         options.edition == EditionChoice::Basic ? RecordLayout::Basic : RecordLayout::Full;
-    const int code = ReadEachRecordFromFile(options.file, first, layout,
-                                            StartRun(options.numbers, options.descending), report);
+    int code = IoCode::Ok;
+    const std::string* failed = nullptr;
+    for (const ReportFile& file : files) {
+        if (file.pages == 0) continue;
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(file.name, error);
+        report.StartFile({error ? file.name : absolute.lexically_normal().string(),
+                          static_cast<int>(file.keys.size())},
+                         file.name, file.chosen);
+        TForeignWarnings warnings(file.name, file.chosen, report);
+        code = ReadEachRecordFromFile(file.name, file.first, layout,
+                                      StartRun(NumberSet::All, false), warnings);
+        if (code != IoCode::Ok) {
+            failed = &file.name;
+            break;
+        }
+    }
     const int closed = dc->Close();
-    if (code != IoCode::Ok) return Unreadable(options.file, code);
+    if (failed) return Unreadable(*failed, code);
     if (closed != IoCode::Ok) return Unwritable(options.output, SaveOutcome{closed, true});
     return ReportExit::Done;
 }
@@ -103,10 +196,5 @@ int WriteReport(const ReportOptions& options, const std::vector<std::string>& ke
 }  // namespace
 
 int WritePictures(const ReportOptions& options) {
-    // The records as the record chooser lists them: how many there are and their keys.
-    std::vector<std::string> keys;
-    if (const int code = ListRecordsInFile(options.file, keys); code != IoCode::Ok)
-        return Unreadable(options.file, code);
-    return options.mode == ReportMode::Chart ? WriteChart(options, keys)
-                                             : WriteReport(options, keys);
+    return options.mode == ReportMode::Chart ? WriteChart(options) : WriteReport(options);
 }

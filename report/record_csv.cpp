@@ -120,26 +120,32 @@ void TRecordCsv::WriteHeader() {
         header += static_cast<char>('0' + n / 10);
         header += static_cast<char>('0' + n % 10);
     }
+    header += ",fichero,aviso";
     std::replace(header.begin(), header.end(), ',', separator_);
     out_.Write(header + "\r\n");
 }
 
-// A text cell: in quotes, with its quotes doubled, when it holds a separator, a quote or a
-// line end.
-void TRecordCsv::Cell(std::string_view text) {
-    const bool plain = std::none_of(text.begin(), text.end(), [this](char c) {
+// A text cell: in quotes, with its quotes doubled, when it holds the separator, a quote or a
+// line end; for a spreadsheet, after an apostrophe when it begins as a formula does.
+void TRecordCsv::Cell(std::string_view text, std::string& row) const {
+    std::string cell;
+    if (style_ == CsvStyle::Spanish && !text.empty() &&
+        std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
+        cell = "'";
+    cell += text;
+    const bool plain = std::none_of(cell.begin(), cell.end(), [this](char c) {
         return c == separator_ || c == '"' || c == '\r' || c == '\n';
     });
     if (plain) {
-        row_ += text;
+        row += cell;
         return;
     }
-    row_ += '"';
-    for (char c : text) {
-        if (c == '"') row_ += '"';
-        row_ += c;
+    row += '"';
+    for (char c : cell) {
+        if (c == '"') row += '"';
+        row += c;
     }
-    row_ += '"';
+    row += '"';
 }
 
 char* TRecordCsv::Number(const TRecordReader& reader, int index, std::string_view line, char* out) {
@@ -152,12 +158,13 @@ char* TRecordCsv::Number(const TRecordReader& reader, int index, std::string_vie
     return std::copy(cell_.begin(), cell_.end(), out);
 }
 
-bool TRecordCsv::RecordEnd(const TRecordReader& reader) {
+bool TRecordCsv::Record(const std::string& file, const TRecordReader& reader,
+                        const std::string& foreign) {
     const auto position = static_cast<std::size_t>(reader.Position());
     row_.clear();
     row_ += std::to_string(position + 1);
     row_ += separator_;
-    Cell(RecordListText(reader.FieldText(0)));
+    Cell(RecordListText(reader.FieldText(0)), row_);
     row_ += separator_;
     row_ += std::to_string(reader.FieldCount());
     // The numbers' cells are written in place, in a buffer made once for the longest row.
@@ -178,9 +185,14 @@ bool TRecordCsv::RecordEnd(const TRecordReader& reader) {
         }
         out = Number(reader, index, line, out);
     }
-    *out++ = '\r';
-    *out++ = '\n';
+    tail_.clear();
+    tail_ += separator_;
+    Cell(file, tail_);
+    tail_ += separator_;
+    Cell(foreign, tail_);
+    tail_ += "\r\n";
     out_.Write(row_);
     out_.Write(std::string_view(cells_.data(), static_cast<std::size_t>(out - cells_.data())));
+    out_.Write(tail_);
     return !out_.Failed();
 }

@@ -4,24 +4,29 @@
 #include <string_view>
 #include <vector>
 
+#include "report/file_walk.h"
 #include "report/report_output.h"
 #include "storage/results_format.h"
 
 // The records as CSV for statistics: a header row, then one row per record with its position
 // (the first is 1), its key (its text in the record chooser's list), its number of fields, the
-// total time, the correction, the preliminary task and the 100 times t00 ... t99. RFC 4180 in UTF-8
-// (commas, CR LF, quotes where needed) with numbers with a point; or, for spreadsheets set to
-// Spanish, semicolons, numbers with a decimal comma and a byte-order mark first.
+// total time, the correction, the preliminary task, the 100 times t00 ... t99, the results
+// file's name and, for a record that is not the program's, why. RFC 4180 in UTF-8 (commas, CR
+// LF, quotes where needed) with numbers with a point; or, for spreadsheets set to Spanish,
+// semicolons, numbers with a decimal comma and a byte-order mark first, and a text that a
+// spreadsheet would take for a formula (one that begins with "=", "+", "-", "@", a TAB or a CR)
+// written after an apostrophe.
 enum class CsvStyle { Standard, Spanish };
 
-class TRecordCsv final : public TRecordSink {
+class TRecordCsv final : public TFileRecordSink {
   public:
     TRecordCsv(CsvStyle style, TReportOutput& out);
     void WriteHeader();
-    bool RecordEnd(const TRecordReader& reader) override;
+    bool Record(const std::string& file, const TRecordReader& reader,
+                const std::string& foreign) override;
 
   private:
-    void Cell(std::string_view text);
+    void Cell(std::string_view text, std::string& row) const;
     // Writes at out the cell of field index, after a separator, and gives its end.
     char* Number(const TRecordReader& reader, int index, std::string_view line, char* out);
 
@@ -32,6 +37,7 @@ class TRecordCsv final : public TRecordSink {
     std::string row_;    // a row's cells before its numbers
     std::string cells_;  // a row's number cells, written in place
     std::string cell_;
+    std::string tail_;  // a row's cells after its numbers
 };
 
 // A field's number as a CSV cell: the text it is read from (the first comma as a point,

@@ -1,23 +1,56 @@
 #include "report/record_table.h"
 
-#include "app/chart_text_format.h"
-#include "engine/test_run.h"
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include "report/record_edition.h"
+#include "report/record_summary.h"
 
 namespace {
 
-struct Column {
+enum class Figure {
+    File,
+    Position,
+    Key,
+    Edition,
+    Total,
+    Hits,
+    Mean,
+    Median,
+    Deviation,
+    Ratio,
+    Corrected,
+    Correction,
+    Practice,
+    Slowest
+};
+
+struct ColumnKind {
+    Figure figure;
     const char* title;
     std::size_t width;
     bool right;
 };
 
-constexpr Column kColumns[] = {
-    {"Registro", 8, true},          {"Clave", 19, false},           {"Edición", 16, false},
-    {"Tiempo total", 12, true},     {"Tiempo corregido", 16, true}, {"Corrección", 10, true},
-    {"Tarea preliminar", 16, true},
+// In the order they stand, which is also the order they are given room in.
+constexpr ColumnKind kKinds[] = {
+    {Figure::File, "Fichero", 7, false},
+    {Figure::Position, "Reg.", 4, true},
+    {Figure::Key, "Clave", 19, false},
+    {Figure::Edition, "Edición", 8, false},
+    {Figure::Total, "Total", 7, true},
+    {Figure::Hits, "Aciertos", 8, true},
+    {Figure::Mean, "Media", 6, true},
+    {Figure::Median, "Mediana", 7, true},
+    {Figure::Deviation, "DT", 5, true},
+    {Figure::Ratio, "2.ª/1.ª", 7, true},
+    {Figure::Corrected, "Corregido", 9, true},
+    {Figure::Correction, "Corrección", 10, true},
+    {Figure::Practice, "Tarea prel.", 11, true},
+    {Figure::Slowest, "Más lentos", 14, false},
 };
-constexpr std::size_t kColumnCount = std::size(kColumns);
+// Position to deviation are always shown.
+constexpr Figure kLastAlways = Figure::Deviation;
 
 // Characters of a UTF-8 text, for the columns' widths.
 std::size_t Characters(const std::string& text) {
@@ -26,44 +59,148 @@ std::size_t Characters(const std::string& text) {
     return count;
 }
 
-std::string Line(const std::string (&cells)[kColumnCount]) {
+std::string Time(const std::optional<double>& value) {
+    return value ? FormatTime(*value) : std::string();
+}
+
+std::string Slowest(const std::vector<int>& numbers) {
+    std::string text;
+    for (int n : numbers) {
+        if (!text.empty()) text += ' ';
+        text += static_cast<char>('0' + n / 10);
+        text += static_cast<char>('0' + n % 10);
+    }
+    return text;
+}
+
+std::string Cell(Figure figure, const std::string& file, const RecordSummary& r) {
+    const bool full = r.fields == kFullRecordFields;
+    switch (figure) {
+        case Figure::File:
+            return file;
+        case Figure::Position:
+            return std::to_string(r.position + 1);
+        case Figure::Key:
+            return r.key;
+        case Figure::Edition:
+            return r.foreign.empty() ? EditionName(r.fields) : "ajeno";
+        case Figure::Total:
+            return Time(r.total);
+        case Figure::Hits:
+            return std::to_string(r.figures.hits);
+        case Figure::Mean:
+            return Time(r.figures.mean);
+        case Figure::Median:
+            return Time(r.figures.median);
+        case Figure::Deviation:
+            return Time(r.figures.deviation);
+        case Figure::Ratio:
+            return Time(r.figures.ratio);
+        case Figure::Corrected:
+            return full ? Time(r.Corrected()) : std::string();
+        case Figure::Correction:
+            return full ? Time(r.correction) : std::string();
+        case Figure::Practice:
+            return full ? Time(r.practice) : std::string();
+        case Figure::Slowest:
+            return Slowest(r.figures.slowest);
+    }
+    return {};
+}
+
+// Breaks text into lines of at most width characters, at spaces.
+std::string Wrapped(const std::string& text, std::size_t width) {
+    std::string lines, line;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == text.npos) end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (!line.empty() && Characters(line) + 1 + Characters(word) > width) {
+            lines += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        start = end + 1;
+    }
+    return lines + line + "\n";
+}
+
+}  // namespace
+
+int OutputWidth() {
+    winsize size{};
+    if (::isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
+        size.ws_col > 0)
+        return size.ws_col;
+    return 80;
+}
+
+TRecordTable::TRecordTable(TReportOutput& out, const std::vector<std::string>& files, int width)
+    : out_(out), withFile_(files.size() > 1), width_(width) {
+    std::size_t used = 0;
+    bool always = true;
+    for (const ColumnKind& kind : kKinds) {
+        Column column{static_cast<int>(kind.figure), kind.title, kind.width, kind.right};
+        if (kind.figure == Figure::File) {
+            if (!withFile_) continue;
+            for (const std::string& file : files)
+                column.width = std::max(column.width, Characters(file));
+        }
+        const std::size_t needed = (columns_.empty() ? 0 : 1) + column.width;
+        if (!always && used + needed > static_cast<std::size_t>(width)) break;
+        used += needed;
+        columns_.push_back(column);
+        if (kind.figure == kLastAlways) always = false;
+    }
+}
+
+std::string TRecordTable::Line(const std::vector<std::string>& cells) const {
     std::string line;
-    for (std::size_t i = 0; i < kColumnCount; ++i) {
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
         const std::size_t length = Characters(cells[i]);
-        const std::string pad(length < kColumns[i].width ? kColumns[i].width - length : 0, ' ');
-        if (i > 0) line += "  ";
-        line += kColumns[i].right ? pad + cells[i] : cells[i] + pad;
+        const std::string pad(length < columns_[i].width ? columns_[i].width - length : 0, ' ');
+        if (i > 0) line += ' ';
+        line += columns_[i].right ? pad + cells[i] : cells[i] + pad;
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
     return line + "\n";
 }
 
-}  // namespace
-
-TRecordTable::TRecordTable(TReportOutput& out) : out_(out) {}
-
 void TRecordTable::WriteHeader() {
-    std::string cells[kColumnCount];
-    for (std::size_t i = 0; i < kColumnCount; ++i) cells[i] = kColumns[i].title;
+    std::vector<std::string> cells;
+    for (const Column& column : columns_) cells.push_back(column.title);
     out_.Write(Line(cells));
 }
 
-bool TRecordTable::RecordEnd(const TRecordReader& reader) {
-    TTestRun run;
-    reader.Values(run);
-    double total = 0;
-    for (double time : run.HitTimes) total += time;
-
-    const auto position = static_cast<std::size_t>(reader.Position());
-    const int fields = reader.FieldCount();
-    std::string cells[kColumnCount] = {std::to_string(position + 1),
-                                       RecordListText(reader.FieldText(0)), EditionName(fields),
-                                       FormatMinSec(total)};
-    if (fields != kBasicRecordFields) {
-        cells[4] = FormatMinSec(total - run.Correction, true);
-        cells[5] = FormatMinSec(run.Correction);
-        cells[6] = FormatMinSec(run.PracticeTime);
-    }
+bool TRecordTable::Record(const std::string& file, const TRecordReader& reader,
+                          const std::string& foreign) {
+    const RecordSummary summary = SummaryOf(reader, false);
+    anyForeign_ = anyForeign_ || !foreign.empty();
+    std::vector<std::string> cells;
+    for (const Column& column : columns_)
+        cells.push_back(Cell(static_cast<Figure>(column.figure), file, summary));
     out_.Write(Line(cells));
     return !out_.Failed();
+}
+
+void TRecordTable::WriteLegend() {
+    std::string legend =
+        "Tiempos en segundos. Total: el tiempo total guardado en el registro (tiempo_total del "
+        "CSV). Aciertos: números con un tiempo mayor que 0; Media, Mediana y DT (desviación "
+        "típica): del tiempo por número de los aciertos.";
+    for (const Column& column : columns_) {
+        const auto figure = static_cast<Figure>(column.figure);
+        if (figure == Figure::Ratio)
+            legend +=
+                " 2.ª/1.ª: el tiempo de la segunda mitad de los aciertos dividido por el "
+                "de la primera.";
+        if (figure == Figure::Corrected) legend += " Corregido: el total menos la corrección.";
+        if (figure == Figure::Slowest) legend += " Más lentos: los cinco números de mayor tiempo.";
+    }
+    if (anyForeign_)
+        legend +=
+            " ajeno: no es un registro de VADOV; el aviso de la salida de errores dice por "
+            "qué.";
+    out_.Write("\n" + Wrapped(legend, static_cast<std::size_t>(std::max(width_, 40))));
 }

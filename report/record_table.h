@@ -3,20 +3,39 @@
 #include <string>
 #include <vector>
 
+#include "report/file_walk.h"
 #include "report/report_output.h"
-#include "storage/results_format.h"
 
-// The records as a table: one line per record with its position (the first is 1), its key (its
-// text in the record chooser's list),
-// its edition by its number of fields and the times the main window's summary lines show,
-// written as there: total, corrected time, correction and preliminary task; a record of the
-// basic edition shows the total time alone, as that edition's window does.
-class TRecordTable final : public TRecordSink {
+// The records as a table for a terminal: one line per record with (when several files are
+// read) the file's name, its position (the first is 1), its key (its text in the record
+// chooser's list, never cut), its edition by its number of fields ("ajeno" for a record that
+// is not the program's), the total time the file holds, and the figures of its times: hits,
+// mean, median and standard deviation of the time per number, the second half's time over the
+// first's, then as the width allows the corrected time, the correction, the preliminary task
+// and the five slowest numbers. Times in seconds with a decimal comma, as in the files. The
+// columns that fit in width characters are shown, the first eight always; a legend follows.
+class TRecordTable final : public TFileRecordSink {
   public:
-    explicit TRecordTable(TReportOutput& out);
+    TRecordTable(TReportOutput& out, const std::vector<std::string>& files, int width);
     void WriteHeader();
-    bool RecordEnd(const TRecordReader& reader) override;
+    bool Record(const std::string& file, const TRecordReader& reader,
+                const std::string& foreign) override;
+    void WriteLegend();
 
   private:
+    struct Column {
+        int figure;  // which figure, by its place in the table's list
+        std::string title;
+        std::size_t width;
+        bool right;
+    };
+    std::vector<Column> columns_;
     TReportOutput& out_;
+    bool withFile_;
+    int width_;
+    bool anyForeign_ = false;
+    std::string Line(const std::vector<std::string>& cells) const;
 };
+
+// The width of the standard output when it is a terminal, 80 otherwise.
+int OutputWidth();

@@ -20,12 +20,25 @@ bool ParsePositive(std::string_view text, int& value) {
 
 bool IsOutputMode(ReportMode mode) { return mode != ReportMode::Table; }
 
+// Whether a file name ends in suffix, in any case.
+bool EndsWith(const std::string& name, const std::string& suffix) {
+    if (name.size() < suffix.size()) return false;
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        char c = name[name.size() - suffix.size() + i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != suffix[i]) return false;
+    }
+    return true;
+}
+
 const char* ModeOption(ReportMode mode) {
     switch (mode) {
         case ReportMode::Csv:
             return "--csv";
         case ReportMode::CsvSpanish:
             return "--csv-es";
+        case ReportMode::Xlsx:
+            return "--xlsx";
         case ReportMode::Chart:
             return "--grafico";
         case ReportMode::Pdf:
@@ -60,6 +73,7 @@ struct Parser {
     std::vector<std::string> words;  // the arguments that are no option's value
     int outputWord = -1;             // the word that --csv may have taken as its SALIDA
     bool numbersGiven = false, orderGiven = false, editionGiven = false, recordsGiven = false;
+    bool keyGiven = false;
 
     bool Fail(const std::string& message) {
         error = message;
@@ -97,6 +111,21 @@ struct Parser {
             names += names.empty() ? name : std::string(", ") + name;
         }
         return Fail("valor no válido para " + option + ": " + Quoted(value) + " (" + names + ")");
+    }
+
+    // VALUE or VALUE:LIST, the list naming the records the value is for.
+    template <typename T>
+    bool RangedChoice(const std::string& option, const std::string& text,
+                      std::initializer_list<std::pair<const char*, T>> choices,
+                      std::vector<DrawingChoice<T>>& target) {
+        DrawingChoice<T> choice;
+        const std::size_t colon = text.find(':');
+        if (!Choice<T>(option, text.substr(0, colon), choices, choice.value)) return false;
+        if (colon != text.npos && !ParseRecordList(text.substr(colon + 1), choice.ranges))
+            return Fail("valor no válido para " + option + ": " + Quoted(text) +
+                        " (tras «:», números de registro desde 1 y tramos, como 1,3-5)");
+        target.push_back(choice);
+        return true;
     }
 
     bool Option(TArgs& args, const std::string& arg) {
@@ -141,6 +170,18 @@ struct Parser {
                             Quoted(options.output));
             return true;
         }
+        if (option == "--xlsx") {
+            if (!SetMode(ReportMode::Xlsx, option) || !Value(args, option, inline_, options.output))
+                return false;
+            if (!EndsWith(options.output, ".xlsx"))
+                return Fail("la SALIDA de --xlsx ha de acabar en .xlsx: " + Quoted(options.output));
+            return true;
+        }
+        if (option == "--clave") {
+            keyGiven = true;
+            options.keyGiven = true;
+            return Value(args, option, inline_, options.key);
+        }
         if (option == "--pdf") {
             if (!SetMode(ReportMode::Pdf, option) || !Value(args, option, inline_, options.output))
                 return false;
@@ -160,17 +201,17 @@ struct Parser {
         if (option == "--numeros") {
             numbersGiven = true;
             return Value(args, option, inline_, value) &&
-                   Choice<NumberSet>(option, value,
-                                     {{"todos", NumberSet::All},
-                                      {"pares", NumberSet::Even},
-                                      {"impares", NumberSet::Odd}},
-                                     options.numbers);
+                   RangedChoice<NumberSet>(option, value,
+                                           {{"todos", NumberSet::All},
+                                            {"pares", NumberSet::Even},
+                                            {"impares", NumberSet::Odd}},
+                                           options.numbers);
         }
         if (option == "--orden") {
             orderGiven = true;
             return Value(args, option, inline_, value) &&
-                   Choice<bool>(option, value, {{"ascendente", false}, {"descendente", true}},
-                                options.descending);
+                   RangedChoice<bool>(option, value, {{"ascendente", false}, {"descendente", true}},
+                                      options.descending);
         }
         if (option == "--edicion") {
             editionGiven = true;
@@ -184,29 +225,45 @@ struct Parser {
     }
 
     bool Finish() {
-        const bool picture = options.mode == ReportMode::Chart || options.mode == ReportMode::Pdf;
-        if (recordsGiven && options.mode != ReportMode::Pdf)
-            return Fail("--registros solo vale con --pdf");
+        const ReportMode mode = options.mode;
+        const bool picture = mode == ReportMode::Chart || mode == ReportMode::Pdf;
+        if (recordsGiven && mode != ReportMode::Pdf && mode != ReportMode::Xlsx)
+            return Fail("--registros solo vale con --pdf o --xlsx");
         if ((numbersGiven || orderGiven || editionGiven) && !picture)
             return Fail(std::string(numbersGiven ? "--numeros"
                                     : orderGiven ? "--orden"
                                                  : "--edicion") +
                         " solo vale con --grafico o --pdf");
+        if (keyGiven && mode == ReportMode::Chart)
+            return Fail("--clave no vale con --grafico, que dibuja un solo registro");
         if (words.empty()) return Fail("falta el FICHERO de resultados");
-        if (words.size() == 2 && outputWord >= 0) {
+        // The word right after --csv or --csv-es is its SALIDA when other words follow.
+        if (outputWord >= 0 && words.size() >= 2) {
             options.output = words[static_cast<std::size_t>(outputWord)];
-            options.file = words[static_cast<std::size_t>(1 - outputWord)];
-        } else if (words.size() == 1) {
-            options.file = words[0];
-        } else {
-            return Fail("sobra el argumento " + Quoted(words.back()));
+            words.erase(words.begin() + outputWord);
+            if (EndsWith(options.output, ".tbl"))
+                return Fail("la SALIDA de " + std::string(ModeOption(mode)) +
+                            " no puede ser un fichero .tbl: " + Quoted(options.output) +
+                            " (para escribir en la salida estándar, «-» como SALIDA)");
         }
+        if (mode == ReportMode::Chart && words.size() > 1)
+            return Fail("sobra el argumento " + Quoted(words[1]) +
+                        ": --grafico dibuja un registro de un solo FICHERO");
+        options.files = words;
         if (options.output == "-") options.output.clear();
         return true;
     }
 };
 
 }  // namespace
+
+bool InRanges(const std::vector<RecordRange>& ranges, int position) {
+    if (ranges.empty()) return true;
+    for (const RecordRange& range : ranges) {
+        if (position + 1 >= range.first && position + 1 <= range.last) return true;
+    }
+    return false;
+}
 
 bool ParseRecordList(const std::string& text, std::vector<RecordRange>& ranges) {
     ranges.clear();

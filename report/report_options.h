@@ -14,7 +14,7 @@ inline constexpr int NoRecord = 3;    // a record asked for does not exist
 inline constexpr int Unwritable = 4;  // the output cannot be written
 }  // namespace ReportExit
 
-enum class ReportMode { Table, Csv, CsvSpanish, Chart, Pdf, Help, Version };
+enum class ReportMode { Table, Csv, CsvSpanish, Xlsx, Chart, Pdf, Help, Version };
 enum class NumberSet { All, Even, Odd };
 enum class EditionChoice { ByFields, Full, Basic };
 
@@ -25,16 +25,40 @@ struct RecordRange {
     bool operator==(const RecordRange&) const = default;
 };
 
+// Whether a record is among ranges; empty ranges hold every record. position counts from 0.
+bool InRanges(const std::vector<RecordRange>& ranges, int position);
+
+// A number set or direction the examiner chose for the drawing, for the records of ranges
+// (empty: every record).
+template <typename T>
+struct DrawingChoice {
+    T value{};
+    std::vector<RecordRange> ranges;
+};
+
 struct ReportOptions {
     ReportMode mode = ReportMode::Table;
-    std::string file;                  // the results file
+    std::vector<std::string> files;    // the results files, in the order given
     std::string output;                // empty: standard output (table and CSV only)
     int record = 0;                    // --grafico: the record, counted from 1
     std::vector<RecordRange> records;  // --registros; empty: every record
-    NumberSet numbers = NumberSet::All;
-    bool descending = false;
+    bool keyGiven = false;             // --clave: only the records whose key starts with key
+    std::string key;
+    // --numeros and --orden in the order given: for a record, the last that names it holds.
+    std::vector<DrawingChoice<NumberSet>> numbers;
+    std::vector<DrawingChoice<bool>> descending;
     EditionChoice edition = EditionChoice::ByFields;
 };
+
+// The examiner's choice for record position (from 0) of a file, if any.
+template <typename T>
+const T* ChoiceFor(const std::vector<DrawingChoice<T>>& choices, int position) {
+    const T* chosen = nullptr;
+    for (const DrawingChoice<T>& choice : choices) {
+        if (InRanges(choice.ranges, position)) chosen = &choice.value;
+    }
+    return chosen;
+}
 
 // Reads the arguments after the program's name. False with the reason in Spanish when the
 // command line is not valid.

@@ -9,37 +9,50 @@
 #include "report/report_options.h"
 #include "storage/results_format.h"
 
-// What every page of a report names.
+// What every page of a file's records names.
 struct ReportHeading {
     std::string fileName;  // the results file, as the report names it
     int recordCount = 0;   // records in the file
-    NumberSet numbers = NumberSet::All;
-    bool descending = false;
-    EditionChoice edition = EditionChoice::ByFields;
 };
 
-// The report: one A4 page for each chosen record, in file order, with the file's name, the
-// record's position and key, its edition, the number set and direction, and the record's
-// results panel as the main window paints it, summary lines and chart. Each page after the
-// first is started on dc, a PDF of A4 pages.
+// The report: one A4 page for each chosen record, file after file and in file order, with a
+// block that names the file, the record's position and key, its edition and the date of
+// printing; a warning when the record is not the program's; what the times tell (the numbers
+// reached, the set and direction where they tell them, the figures of the time per number) and
+// with what set and direction the chart is drawn; the record's results panel as the main
+// window paints it, summary lines and chart; lines for the examiner, observations and
+// signature; and "Página i de n". Each page after the first is started on dc, a PDF of A4
+// pages.
 class TReportPages final : public TRecordSink {
   public:
-    // chosen: by position, whether the record gets a page; progress hears each page done.
-    TReportPages(TPictureDC& dc, const ReportHeading& heading, const std::vector<std::string>& keys,
-                 const std::vector<bool>& chosen,
+    // total: the pages of the whole report; progress hears each page done.
+    TReportPages(TPictureDC& dc, const ReportOptions& options, int total,
                  std::function<void(int done, int total)> progress);
+    // The file whose records are read next. chosen: by position, whether the record gets a
+    // page.
+    void StartFile(const ReportHeading& heading, const std::string& file,
+                   const std::vector<bool>& chosen);
     bool RecordEnd(const TRecordReader& reader) override;
 
   private:
-    void DrawPage(int position, int fieldCount, const TTestRun& run);
+    void DrawPage(const TRecordReader& reader);
+    // Writes text from x at y, broken at spaces into lines of at most width pixels; gives the
+    // y below it.
+    int Paragraph(int x, int y, int width, const std::string& text);
 
     TPictureDC& dc_;
-    const ReportHeading& heading_;
-    const std::vector<std::string>& keys_;
-    const std::vector<bool>& chosen_;
+    const ReportOptions& options_;
+    ReportHeading heading_;
+    std::string file_;
+    std::vector<bool> chosen_;
     std::function<void(int, int)> progress_;
     TPanelObjects objects_;  // the panel's drawing objects, for every page
+    std::string printed_;    // the date of printing
     int total_ = 0;
     int pages_ = 0;
     int lastChosen_ = -1;
+    int line_ = 0;  // the height of a line of text
 };
+
+// Today's date as the report prints it, "24/12/2026".
+std::string PrintingDate();

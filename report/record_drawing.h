@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "report/record_figures.h"
+#include "report/report_options.h"
+
+// The number set and direction a record's chart is drawn with. The record does not keep the
+// test's: the examiner's choice on the command line holds, otherwise what the times tell,
+// otherwise all numbers, ascending.
+enum class DrawingSource { Examiner, Times, Default };
+
+struct RecordDrawing {
+    NumberSet numbers = NumberSet::All;
+    bool descending = false;
+    DrawingSource numbersFrom = DrawingSource::Default;
+    DrawingSource orderFrom = DrawingSource::Default;
+};
+
+// For the record at position (from 0) of a file.
+RecordDrawing DrawingFor(const ReportOptions& options, int position, const ReachedNumbers& reached);
+
+// "números pares (elección del examinador), orden ascendente (no consta; el predeterminado)".
+std::string DrawingText(const RecordDrawing& drawing);
+
+// What the times tell: "Serie: pares    Orden: no consta".
+std::string TestSeriesText(const ReachedNumbers& reached);

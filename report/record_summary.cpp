@@ -1,0 +1,104 @@
+#include "report/record_summary.h"
+
+#include "report/record_edition.h"
+#include "storage/windows1252.h"
+
+namespace {
+
+// How a message names field index.
+std::string FieldName(int index) {
+    if (index == kTotalField) return "el tiempo total";
+    if (index == kCorrectionField) return "la corrección";
+    if (index == kPracticeField) return "la tarea preliminar";
+    const int n = index - kFirstTimeField;
+    return std::string("el tiempo del número ") + static_cast<char>('0' + n / 10) +
+           static_cast<char>('0' + n % 10);
+}
+
+// Whether text holds a character in UTF-8's form of two to four bytes, which Windows-1252
+// text of names and dates hardly ever does.
+bool HoldsUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t more = c >= 0xC2 && c <= 0xDF   ? 1
+                                 : c >= 0xE0 && c <= 0xEF ? 2
+                                 : c >= 0xF0 && c <= 0xF4 ? 3
+                                                          : 0;
+        if (more == 0 || i + more >= text.size()) continue;
+        bool follows = true;
+        for (std::size_t j = 1; follows && j <= more; ++j)
+            follows = (static_cast<unsigned char>(text[i + j]) & 0xC0) == 0x80;
+        if (follows) return true;
+    }
+    return false;
+}
+
+// A number as the program writes it: an optional "-", digits and one decimal comma.
+bool IsPlainNumber(std::string_view field) {
+    std::size_t i = !field.empty() && field[0] == '-' ? 1 : 0;
+    unsigned digits = 0, commas = 0, others = 0;
+    for (; i < field.size(); ++i) {
+        const char c = field[i];
+        const bool digit = static_cast<unsigned char>(c - '0') < 10;
+        digits += digit;
+        commas += c == ',';
+        others += !digit && c != ',';
+    }
+    return digits > 0 && commas <= 1 && others == 0;
+}
+
+std::optional<double> NumberAt(const TRecordReader& reader, int index) {
+    if (index >= reader.FieldCount()) return std::nullopt;
+    return ReadNumberField(reader.FieldText(index));
+}
+
+}  // namespace
+
+std::string ForeignReason(const TRecordReader& reader) {
+    const int fields = reader.FieldCount();
+    std::string reason;
+    auto add = [&reason](const std::string& text) {
+        reason += (reason.empty() ? "" : "; ") + text;
+    };
+    if (fields == 1)
+        add("no tiene ningún TAB");
+    else if (fields != kFullRecordFields && fields != kBasicRecordFields)
+        add("tiene " + std::to_string(fields) + " campos (los de VADOV tienen 102 o 104)");
+    bool lineFeed = false, utf8 = false;
+    int notNumbers = 0, firstNotNumber = 0;
+    std::string text;
+    for (int i = 0; i < fields; ++i) {
+        const std::string_view field = reader.FieldText(i);
+        lineFeed = lineFeed || field.find('\n') != field.npos;
+        if (i == 0) utf8 = HoldsUtf8(field);
+        if (i >= kTotalField && i <= kPracticeField && !IsPlainNumber(field) &&
+            !NumberFieldText(field, text)) {
+            if (notNumbers++ == 0) firstNotNumber = i;
+        }
+    }
+    if (lineFeed) add("sus líneas acaban en LF sin CR (las de VADOV, en CR LF)");
+    if (utf8) add("parece texto UTF-8 (VADOV escribe en Windows-1252)");
+    if (notNumbers > 0 && fields > 1) {
+        std::string shown = Windows1252ToUtf8(reader.FieldText(firstNotNumber).substr(0, 20));
+        add(FieldName(firstNotNumber) + " no es un número («" + shown + "»)" +
+            (notNumbers > 1 ? ", ni otros " + std::to_string(notNumbers - 1) + " campos" : ""));
+    }
+    return reason;
+}
+
+RecordSummary SummaryOf(const TRecordReader& reader, bool descending) {
+    RecordSummary summary;
+    summary.position = reader.Position();
+    summary.key = RecordListText(reader.FieldText(0));
+    summary.fields = reader.FieldCount();
+    summary.foreign = ForeignReason(reader);
+    summary.total = NumberAt(reader, kTotalField);
+    summary.correction = NumberAt(reader, kCorrectionField);
+    summary.practice = NumberAt(reader, kPracticeField);
+    TTestRun run;
+    reader.Values(run);
+    summary.times = run.HitTimes;
+    summary.reached = ReachedOf(summary.times);
+    summary.figures = FiguresOf(summary.times, summary.reached.descending.value_or(descending));
+    return summary;
+}

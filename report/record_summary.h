@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/test_run.h"
+#include "report/record_figures.h"
+#include "storage/results_format.h"
+
+// One record as the table, the spreadsheet and the report show it: what the file holds, read
+// as "Cargar" reads it, and the figures its times give.
+struct RecordSummary {
+    int position = 0;  // counted from 0
+    std::string key;   // the record chooser's list text, UTF-8
+    int fields = 0;
+    std::string foreign;  // why the record is not one of the program's; empty when it is
+    // The numbers as the file holds them, by the reading rule; absent where the record has no
+    // such field. total is the stored total time, not the sum of the times.
+    std::optional<double> total;
+    std::optional<double> correction;
+    std::optional<double> practice;
+    NumberTimes times{};  // a number the record has no field for reads 0
+    RecordFigures figures;
+    ReachedNumbers reached;
+    // The stored total less the correction, as the full edition's window shows it.
+    std::optional<double> Corrected() const {
+        if (!total || !correction) return std::nullopt;
+        return *total - *correction;
+    }
+};
+
+// Summarises the record that reader has just read (with its numbers). The halves of the figures
+// follow the direction the times tell, or descending when they tell none.
+RecordSummary SummaryOf(const TRecordReader& reader, bool descending);
+
+// Why a record is not one the program writes: its number of fields, a number field that is
+// not a number, line ends without CR, UTF-8 text. Empty when it is one.
+std::string ForeignReason(const TRecordReader& reader);

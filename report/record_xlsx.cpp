@@ -1,0 +1,208 @@
+#include "report/record_xlsx.h"
+
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/text_file.h"
+#include "report/record_drawing.h"
+#include "report/record_edition.h"
+#include "report/record_summary.h"
+
+namespace {
+
+constexpr const char* kRecordsSheet = "Registros";
+constexpr const char* kChartsSheet = "Gráficos";
+
+constexpr const char* kHeader[] = {"Fichero",       "Registro",
+                                   "Clave",         "Edición",
+                                   "Campos",        "Aviso",
+                                   "Tiempo total",  "Tiempo corregido",
+                                   "Corrección",    "Tarea preliminar",
+                                   "Aciertos",      "Media",
+                                   "Mediana",       "Desviación típica",
+                                   "Primera mitad", "Segunda mitad",
+                                   "Razón 2.ª/1.ª", "Más lentos"};
+constexpr int kFirstTimeColumn = static_cast<int>(std::size(kHeader));
+// Rows a chart and its numbers take on the charts' sheet.
+constexpr int kChartRows = 22;
+
+std::string Two(int n) {
+    return {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+}
+
+}  // namespace
+
+struct XlsxBook {
+    std::string path;  // the workbook as the library writes it, before it is copied out
+    lxw_workbook* book = nullptr;
+    lxw_worksheet* records = nullptr;
+    lxw_worksheet* charts = nullptr;
+    lxw_format* bold = nullptr;
+    lxw_format* time = nullptr;
+    lxw_format* ratio = nullptr;
+    bool failed = false;
+    ~XlsxBook() {
+        if (book) workbook_close(book);
+        if (!path.empty()) std::remove(path.c_str());
+    }
+    void Check(lxw_error error) { failed = failed || error != LXW_NO_ERROR; }
+};
+
+TRecordXlsx::TRecordXlsx(const ReportOptions& options)
+    : options_(options), book_(std::make_unique<XlsxBook>()) {
+    std::error_code error;
+    std::string temp =
+        (std::filesystem::temp_directory_path(error) / "vadov-informe-XXXXXX").string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        book_->failed = true;
+        return;
+    }
+    ::close(fd);
+    book_->path = temp;
+    lxw_workbook_options bookOptions{};
+    bookOptions.constant_memory = LXW_TRUE;
+    book_->book = workbook_new_opt(temp.c_str(), &bookOptions);
+    if (!book_->book) {
+        book_->failed = true;
+        return;
+    }
+    book_->records = workbook_add_worksheet(book_->book, kRecordsSheet);
+    if (!options_.records.empty())
+        book_->charts = workbook_add_worksheet(book_->book, kChartsSheet);
+    book_->bold = workbook_add_format(book_->book);
+    format_set_bold(book_->bold);
+    book_->time = workbook_add_format(book_->book);
+    format_set_num_format(book_->time, "0.00");
+    book_->ratio = workbook_add_format(book_->book);
+    format_set_num_format(book_->ratio, "0.000");
+    lxw_doc_properties properties{};
+    properties.title = const_cast<char*>("Resultados de VADOV");
+    properties.subject = const_cast<char*>("Registros del test de atención VADOV");
+    properties.author = const_cast<char*>("vadov-informe");
+    workbook_set_properties(book_->book, &properties);
+
+    lxw_worksheet* sheet = book_->records;
+    for (int column = 0; column < kFirstTimeColumn; ++column)
+        book_->Check(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(column),
+                                            kHeader[column], book_->bold));
+    for (int n = 0; n < 100; ++n)
+        book_->Check(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(kFirstTimeColumn + n),
+                                            ("t" + Two(n)).c_str(), book_->bold));
+    worksheet_freeze_panes(sheet, 1, 0);
+    worksheet_set_column(sheet, 0, 0, 24, nullptr);
+    worksheet_set_column(sheet, 2, 2, 20, nullptr);
+    worksheet_set_column(sheet, 5, 5, 30, nullptr);
+    worksheet_set_column(sheet, 6, static_cast<lxw_col_t>(kFirstTimeColumn - 2), 11, nullptr);
+    worksheet_set_column(sheet, static_cast<lxw_col_t>(kFirstTimeColumn - 1),
+                         static_cast<lxw_col_t>(kFirstTimeColumn - 1), 16, nullptr);
+    row_ = 1;
+}
+
+TRecordXlsx::~TRecordXlsx() = default;
+
+bool TRecordXlsx::Record(const std::string& file, const TRecordReader& reader,
+                         const std::string& foreign) {
+    if (book_->failed) return false;
+    const RecordSummary r = SummaryOf(reader, false);
+    lxw_worksheet* sheet = book_->records;
+    const auto row = static_cast<lxw_row_t>(row_);
+    XlsxBook& b = *book_;
+    auto text = [&](int column, const std::string& value) {
+        if (!value.empty())
+            b.Check(worksheet_write_string(sheet, row, static_cast<lxw_col_t>(column),
+                                           value.c_str(), nullptr));
+    };
+    auto number = [&](int column, const std::optional<double>& value, lxw_format* format) {
+        if (value)
+            b.Check(
+                worksheet_write_number(sheet, row, static_cast<lxw_col_t>(column), *value, format));
+    };
+    const bool full = r.fields == kFullRecordFields;
+    text(0, file);
+    number(1, r.position + 1, nullptr);
+    text(2, r.key);
+    text(3, foreign.empty() ? EditionName(r.fields) : "ajeno");
+    number(4, r.fields, nullptr);
+    text(5, foreign);
+    number(6, r.total, b.time);
+    if (full) {
+        number(7, r.Corrected(), b.time);
+        number(8, r.correction, b.time);
+        number(9, r.practice, b.time);
+    }
+    number(10, r.figures.hits, nullptr);
+    number(11, r.figures.mean, b.time);
+    number(12, r.figures.median, b.time);
+    number(13, r.figures.deviation, b.time);
+    if (r.figures.halfHits > 0) {
+        number(14, r.figures.firstHalf, b.time);
+        number(15, r.figures.secondHalf, b.time);
+    }
+    number(16, r.figures.ratio, b.ratio);
+    std::string slowest;
+    for (int n : r.figures.slowest) slowest += (slowest.empty() ? "" : " ") + Two(n);
+    text(17, slowest);
+    for (int n = 0; n < 100 && kFirstTimeField + n < r.fields; ++n)
+        number(kFirstTimeColumn + n, r.times[static_cast<std::size_t>(n)], b.time);
+    if (b.charts && InRanges(options_.records, r.position)) AddChart(file, row_, r);
+    ++row_;
+    return !b.failed;
+}
+
+void TRecordXlsx::AddChart(const std::string& file, int, const RecordSummary& r) {
+    XlsxBook& b = *book_;
+    lxw_worksheet* sheet = b.charts;
+    const RecordDrawing drawing = DrawingFor(options_, r.position, r.reached);
+    const int step = drawing.numbers == NumberSet::All ? 1 : 2;
+    const int first = drawing.numbers == NumberSet::Odd ? 1 : 0;
+    const auto top = static_cast<lxw_row_t>(chartRow_);
+    const std::string title =
+        file + ", registro " + std::to_string(r.position + 1) + (r.key.empty() ? "" : ": " + r.key);
+    b.Check(worksheet_write_string(sheet, top, 0, title.c_str(), b.bold));
+    b.Check(worksheet_write_string(sheet, top + 1, 0, "Número", b.bold));
+    b.Check(worksheet_write_string(sheet, top + 1, 1, "Tiempo (s)", b.bold));
+    lxw_row_t row = top + 2;
+    for (int n = first; n < 100; n += step, ++row) {
+        b.Check(worksheet_write_string(sheet, row, 0, Two(n).c_str(), nullptr));
+        b.Check(
+            worksheet_write_number(sheet, row, 1, r.times[static_cast<std::size_t>(n)], b.time));
+    }
+    lxw_chart* chart = workbook_add_chart(b.book, LXW_CHART_LINE);
+    lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
+    chart_series_set_categories(series, kChartsSheet, top + 2, 0, row - 1, 0);
+    chart_series_set_values(series, kChartsSheet, top + 2, 1, row - 1, 1);
+    chart_title_set_name(chart, title.c_str());
+    chart_axis_set_name(chart->x_axis, ("Número: " + DrawingText(drawing)).c_str());
+    chart_axis_set_name(chart->y_axis, "Tiempo (s)");
+    chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
+    lxw_chart_options place{};
+    place.x_scale = 1.6;
+    place.y_scale = 1.4;
+    b.Check(worksheet_insert_chart_opt(sheet, top + 1, 3, chart, &place));
+    chartRow_ = static_cast<int>(std::max<lxw_row_t>(row, top + kChartRows)) + 1;
+}
+
+SaveOutcome TRecordXlsx::Write(const std::string& path) {
+    XlsxBook& b = *book_;
+    if (!b.failed) {
+        b.Check(workbook_close(b.book));
+        b.book = nullptr;
+    }
+    if (b.failed) return SaveOutcome{IoCode::WriteError, true};
+    std::ifstream written(b.path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(written)),
+                            std::istreambuf_iterator<char>());
+    if (!written.good() && !written.eof()) return SaveOutcome{IoCode::WriteError, true};
+    TTextFile out;
+    const int created = out.Create(path);
+    if (created != IoCode::Ok) return SaveOutcome{created, false};
+    const int wrote = out.Write(bytes);
+    const int closed = out.Close();
+    return SaveOutcome{wrote != IoCode::Ok ? wrote : closed, true};
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "report/file_walk.h"
+#include "report/report_options.h"
+#include "storage/results_format.h"
+
+struct XlsxBook;
+
+// The records as a spreadsheet (XLSX): a sheet "Registros" with a frozen header row and one row
+// per record: the file, the position, the key as text (never a date or a formula), the edition,
+// the number of fields, why the record is not the program's, the stored times and the figures
+// as numbers, then t00 ... t99; and for the records chosen with --registros a sheet "Gráficos"
+// with a line chart of each, over the numbers the chart of the report draws.
+class TRecordXlsx final : public TFileRecordSink {
+  public:
+    explicit TRecordXlsx(const ReportOptions& options);
+    ~TRecordXlsx() override;
+    TRecordXlsx(const TRecordXlsx&) = delete;
+    TRecordXlsx& operator=(const TRecordXlsx&) = delete;
+    bool Record(const std::string& file, const TRecordReader& reader,
+                const std::string& foreign) override;
+    // Writes the workbook to path through the results files' handle.
+    SaveOutcome Write(const std::string& path);
+
+  private:
+    void AddChart(const std::string& file, int row, const struct RecordSummary& summary);
+
+    const ReportOptions& options_;
+    std::unique_ptr<XlsxBook> book_;
+    int row_ = 0;
+    int chartRow_ = 0;
+};
