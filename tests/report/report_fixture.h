@@ -65,6 +65,26 @@ inline QByteArray FixtureBytes() {
 }
 inline constexpr int kFixtureRecords = 9;
 
+// What vadov-informe says on the standard error of the fixture's records that are not the
+// program's, for the records chosen (by position from 1; all when empty).
+inline QByteArray FixtureWarnings(const QString& path, const QList<int>& chosen = {}) {
+    const QList<QPair<int, QString>> warnings = {
+        {2, "el tiempo del número 03 no es un número («abc»)"},
+        {4, "no tiene ningún TAB"},
+        {5, "no tiene ningún TAB"}};
+    QByteArray text;
+    for (const auto& [record, reason] : warnings) {
+        if (chosen.isEmpty() || chosen.contains(record))
+            text +=
+                QStringLiteral("vadov-informe: %1: registro %2: no es un registro de VADOV: %3\n")
+                    .arg(path)
+                    .arg(record)
+                    .arg(reason)
+                    .toUtf8();
+    }
+    return text;
+}
+
 inline bool WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&

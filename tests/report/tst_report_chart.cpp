@@ -180,7 +180,8 @@ class ReportChartTest : public QObject {
                  "poppler-utils is needed");
         const QString pdf = dir_.filePath(QStringLiteral("informe.pdf"));
         const Outcome outcome = RunInforme(QStringList{"--pdf", pdf, fixture_} + options);
-        QCOMPARE(outcome.err, QByteArray());
+        QCOMPARE(outcome.err,
+                 FixtureWarnings(fixture_, options.isEmpty() ? QList<int>{} : QList<int>{2, 3, 8}));
         QCOMPARE(outcome.exitCode, 0);
         const QByteArray info = RunProgram(pdfinfo, {pdf}).out;
         QVERIFY2(info.contains("Pages:           " + QByteArray::number(pages) + "\n"),
@@ -192,7 +193,7 @@ class ReportChartTest : public QObject {
         const QByteArray first =
             QString::fromUtf8(text.left(text.indexOf('\f'))).simplified().toUtf8();
         QVERIFY2(first.contains(fixture_.toUtf8()), first.constData());
-        QVERIFY2(first.contains("página 1 de " + QByteArray::number(pages)), first.constData());
+        QVERIFY2(first.contains("Página 1 de " + QByteArray::number(pages)), first.constData());
         QVERIFY2(text.count('\f') == pages, text.constData());
 
         // The first page of the chosen records: record 2, the basic record "Ana"; of all:
@@ -242,7 +243,7 @@ class ReportChartTest : public QObject {
         // Not on a pipe.
         const Outcome piped = RunInforme({"--pdf", pdf, file});
         QCOMPARE(piped.exitCode, 0);
-        QCOMPARE(piped.err, QByteArray());
+        QVERIFY2(!piped.err.contains("página"), piped.err.constData());
     }
 };
 

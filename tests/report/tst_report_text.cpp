@@ -15,17 +15,25 @@ using namespace reporttest;
 
 namespace {
 
+// At 80 columns, the width of anything that is not a terminal.
 const QByteArray kTable = QByteArray(
-    R"(Registro  Clave                Edición           Tiempo total  Tiempo corregido  Corrección  Tarea preliminar
-       1  5/3/1993             completa                2:30.0            2:20.0      0:10.0            0:20.5
-       2  Ana                  básica                  0:19.8
-       3                       completa                0: 0.0            0: 0.0      0: 0.0            0: 0.0
-       4  Una línea cualquier  otro, 1 campo           0: 0.0            0: 0.0      0: 0.0            0: 0.0
-       5                       otro, 1 campo           0: 0.0            0: 0.0      0: 0.0            0: 0.0
-       6  Núñez                completa                0:50.0            0:55.0      0:-5.0            0: 0.0
-       7  Pérez, "J"           básica                  0: 0.0
-       8  Curva                completa                3:43.0            3:40.0      0: 3.0            0:12.0
-       9  Curva b              básica                  3:43.0
+    R"(Reg. Clave               Edición    Total Aciertos  Media Mediana    DT 2.ª/1.ª
+   1 5/3/1993            completa  150,00      100   1,50    1,50  0,00    1,00
+   2 Ana                 ajeno      19,75        4   4,94    2,75  5,07    0,27
+   3                     completa    0,00        0
+   4 Una línea cualquier ajeno                   0
+   5                     ajeno                   0
+   6 Núñez               completa   50,00      100   0,50    0,50  0,00    1,00
+   7 Pérez, "J"          básica      0,00        0
+   8 Curva               completa    0,00      100   2,23    2,23  1,16    1,00
+   9 Curva b             básica      0,00      100   2,23    2,23  1,16    0,96
+
+Tiempos en segundos. Total: el tiempo total guardado en el registro
+(tiempo_total del CSV). Aciertos: números con un tiempo mayor que 0; Media,
+Mediana y DT (desviación típica): del tiempo por número de los aciertos.
+2.ª/1.ª: el tiempo de la segunda mitad de los aciertos dividido por el de la
+primera. ajeno: no es un registro de VADOV; el aviso de la salida de errores
+dice por qué.
 )");
 
 // The 100 times of VaryingTimes as CSV cells.
@@ -45,34 +53,48 @@ QByteArray Cells(const QByteArray& cell, int times, char separator) {
     return cells;
 }
 
-// The CSV expected of the fixture, written out here from what the file holds.
-QByteArray ExpectedCsv(char s, char d) {
+// The CSV expected of the fixture, written out here from what the file holds; file is the
+// results file's name as given.
+QByteArray ExpectedCsv(char s, char d, const QByteArray& file) {
     auto num = [d](QByteArray text) { return text.replace('.', d); };
     QByteArray header = "registro,clave,campos,tiempo_total,correccion,tarea_preliminar";
     for (int n = 0; n < 100; ++n) header += ",t" + QByteArray::number(n).rightJustified(2, '0');
+    header += ",fichero,aviso";
     header.replace(',', s);
     QByteArray csv = (d == ',' ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + header + "\r\n";
     const QByteArray S(1, s);
+    const QByteArray end = S + file + S + "\r\n";
+    const QByteArray noTab = S + file + S + "no tiene ningún TAB\r\n";
     csv += "1" + S + "5/3/1993" + S + "104" + S + num("150.00") + S + num("10.00") + S +
-           num("20.50") + Cells(num("1.50"), 100, s) + "\r\n";
+           num("20.50") + Cells(num("1.50"), 100, s) + end;
     csv += "2" + S + "Ana" + S + "102" + S + num("19.75") + S + S + S + num("12.5") + S + "3" + S +
-           num("1.75") + S + "0" + S + num("2.5") + Cells(num("0.00"), 95, s) + "\r\n";
+           num("1.75") + S + "0" + S + num("2.5") + Cells(num("0.00"), 95, s) + S + file + S +
+           "el tiempo del número 03 no es un número («abc»)\r\n";
     csv += "3" + S + S + "104" + S + num("0.00") + S + num("0.00") + S + num("0.00") +
-           Cells(num("0.00"), 100, s) + "\r\n";
-    csv += "4" + S + "Una línea cualquier" + S + "1" + S + S + S + Cells("", 100, s) + "\r\n";
-    csv += "5" + S + S + "1" + S + S + S + Cells("", 100, s) + "\r\n";
+           Cells(num("0.00"), 100, s) + end;
+    csv += "4" + S + "Una línea cualquier" + S + "1" + S + S + S + Cells("", 100, s) + noTab;
+    csv += "5" + S + S + "1" + S + S + S + Cells("", 100, s) + noTab;
     csv += "6" + S + "Núñez" + S + "104" + S + num("50.00") + S + num("-5.00") + S + num("0.00") +
-           Cells(num("0.50"), 100, s) + "\r\n";
+           Cells(num("0.50"), 100, s) + end;
     csv += "7" + S + "\"Pérez, \"\"J\"\"\"" + S + "102" + S + num("0.00") + S + S +
-           Cells(num("0.00"), 100, s) + "\r\n";
+           Cells(num("0.00"), 100, s) + end;
     csv += "8" + S + "Curva" + S + "104" + S + num("0.00") + S + num("3.00") + S + num("12.00") +
-           VaryingCells(1, s, d) + "\r\n";
-    csv +=
-        "9" + S + "Curva b" + S + "102" + S + num("0.00") + S + S + VaryingCells(2, s, d) + "\r\n";
+           VaryingCells(1, s, d) + end;
+    csv += "9" + S + "Curva b" + S + "102" + S + num("0.00") + S + S + VaryingCells(2, s, d) + end;
     return csv;
 }
 
 QByteArray Message(const QString& text) { return ("vadov-informe: " + text + "\n").toUtf8(); }
+
+// The messages without the warnings of records that are not the program's.
+QByteArray WithoutWarnings(const QByteArray& err) {
+    QByteArray kept;
+    for (const QByteArray& line : err.split('\n')) {
+        if (!line.isEmpty() && !line.contains(": no es un registro de VADOV: "))
+            kept += line + '\n';
+    }
+    return kept;
+}
 
 QByteArray UsageMessage(const QString& text) {
     return Message(text) + "Pruebe «vadov-informe --ayuda» para más información.\n";
@@ -98,6 +120,11 @@ class ReportTextTest : public QObject {
         fixtureBytes_ = FixtureBytes();
         QVERIFY(WriteFile(fixture_, fixtureBytes_));
         fixtureModified_ = QFileInfo(fixture_).lastModified().toMSecsSinceEpoch();
+        // Outputs that are the results file under other names.
+        QVERIFY(QFile::link(fixture_, Path(QStringLiteral("enlace.csv"))));
+        QVERIFY(QFile::link(fixture_, Path(QStringLiteral("enlace.xlsx"))));
+        QVERIFY(WriteFile(Path(QStringLiteral("otro.tbl")),
+                          Record("Otro", "0,00", Repeat("0,00", 100))));
     }
 
     // Whatever the program was asked, the results file is as it was.
@@ -111,19 +138,19 @@ class ReportTextTest : public QObject {
         const Outcome outcome = RunInforme({fixture_});
         QCOMPARE(outcome.exitCode, 0);
         QCOMPARE(outcome.out, kTable);
-        QCOMPARE(outcome.err, QByteArray());
+        QCOMPARE(outcome.err, FixtureWarnings(fixture_));
         std::vector<std::string> keys;
         QCOMPARE(ListRecordsInFile(fixture_.toStdString(), keys), 0);
         QCOMPARE(int(keys.size()), kFixtureRecords);
-        QCOMPARE(outcome.out.count('\n'), kFixtureRecords + 1);
+        QCOMPARE(outcome.out.left(outcome.out.indexOf("\n\n")).count('\n'), kFixtureRecords);
     }
 
     void csv_data() {
         QTest::addColumn<QStringList>("args");  // "@" stands for the results file
         QTest::addColumn<QString>("output");    // empty: the standard output
         QTest::addColumn<QByteArray>("expected");
-        const QByteArray standard = ExpectedCsv(',', '.');
-        const QByteArray spanish = ExpectedCsv(';', ',');
+        const QByteArray standard = ExpectedCsv(',', '.', fixture_.toUtf8());
+        const QByteArray spanish = ExpectedCsv(';', ',', fixture_.toUtf8());
         QTest::newRow("standard output") << QStringList{"--csv", "@"} << "" << standard;
         QTest::newRow("dash") << QStringList{"--csv", "-", "@"} << "" << standard;
         QTest::newRow("output before the file")
@@ -144,7 +171,7 @@ class ReportTextTest : public QObject {
         args.replaceInStrings(QRegularExpression("^@$"), fixture_);
         QFile::remove(Path(output));
         const Outcome outcome = RunInforme(args, dir_.path());
-        QCOMPARE(outcome.err, QByteArray());
+        QCOMPARE(outcome.err, FixtureWarnings(fixture_));
         QCOMPARE(outcome.exitCode, 0);
         QCOMPARE(output.isEmpty() ? outcome.out : ReadFile(Path(output)), expected);
         if (!output.isEmpty()) QCOMPARE(outcome.out, QByteArray());
@@ -186,26 +213,40 @@ class ReportTextTest : public QObject {
         QByteArray line = "clave";
         for (int i = 0; i < 103; ++i) line += "\t" + field;
         line += "\r\n";
-        QByteArray row = ",clave,104";
-        for (int i = 0; i < 103; ++i) row += "," + cell;
-        row += "\r\n";
+        const QString path = Path(QStringLiteral("formas.tbl"));
+        // A field that is no number makes the record one that is not the program's.
+        const QByteArray warning = cell == "0" ? "el tiempo total no es un número («" +
+                                                     QString::fromLatin1(field).toUtf8() +
+                                                     "»), ni otros 102 campos"
+                                               : QByteArray();
+        auto quoted = [](const QByteArray& text, char separator) {
+            return text.contains(separator) ? '"' + text + '"' : text;
+        };
+        QByteArray expected, expectedSpanish;
         QByteArray bytes;
-        const QByteArray header = ExpectedCsv(',', '.');
-        QByteArray expected = header.left(header.indexOf('\n') + 1);
         for (int k = 1; bytes.size() < 3 * 64 * 1024; ++k) {
             bytes += line;
-            expected += QByteArray::number(k) + row;
+            QByteArray numbers, numbersSpanish;
+            for (int i = 0; i < 103; ++i) {
+                numbers += "," + cell;
+                numbersSpanish += ";" + QByteArray(cell).replace('.', ',');
+            }
+            expected += QByteArray::number(k) + ",clave,104" + numbers + "," + path.toUtf8() + "," +
+                        quoted(warning, ',') + "\r\n";
+            expectedSpanish += QByteArray::number(k) + ";clave;104" + numbersSpanish + ";" +
+                               path.toUtf8() + ";" + quoted(warning, ';') + "\r\n";
         }
-        const QString path = Path(QStringLiteral("formas.tbl"));
         QVERIFY(WriteFile(path, bytes));
+        const QByteArray header = ExpectedCsv(',', '.', {});
+        const QByteArray headerSpanish = ExpectedCsv(';', ',', {});
         const Outcome standard = RunInforme({"--csv", path});
-        QCOMPARE(standard.err, QByteArray());
         QCOMPARE(standard.exitCode, 0);
-        QCOMPARE(standard.out, expected);
+        QCOMPARE(standard.out, header.left(header.indexOf('\n') + 1) + expected);
+        QCOMPARE(standard.err.count('\n'), warning.isEmpty() ? 0 : int(bytes.count('\n')));
         const Outcome spanish = RunInforme({"--csv-es", path});
         QCOMPARE(spanish.exitCode, 0);
-        QByteArray expectedSpanish = "\xEF\xBB\xBF" + expected;
-        QCOMPARE(spanish.out, expectedSpanish.replace(',', ';').replace('.', ','));
+        QCOMPARE(spanish.out,
+                 headerSpanish.left(headerSpanish.indexOf('\n') + 1) + expectedSpanish);
     }
 
     void helpAndVersion() {
@@ -234,8 +275,30 @@ class ReportTextTest : public QObject {
             << QStringList{"--colores", "@"} << 1 << UsageMessage("opción desconocida: --colores");
         QTest::newRow("no file") << QStringList{"--csv"} << 1
                                  << UsageMessage("falta el FICHERO de resultados");
-        QTest::newRow("two files")
-            << QStringList{"@", "otro.tbl"} << 1 << UsageMessage("sobra el argumento «otro.tbl»");
+        QTest::newRow("chart of two files")
+            << QStringList{"--grafico", "1", "g.png", "@", "otro.tbl"} << 1
+            << UsageMessage(
+                   "sobra el argumento «otro.tbl»: --grafico dibuja un registro de un solo "
+                   "FICHERO");
+        QTest::newRow("csv output named as a results file")
+            << QStringList{"--csv", "%/otro.tbl", "@"} << 1
+            << UsageMessage(
+                   "la SALIDA de --csv no puede ser un fichero .tbl: «%/otro.tbl» (para "
+                   "escribir en la salida estándar, «-» como SALIDA)");
+        QTest::newRow("xlsx not xlsx")
+            << QStringList{"--xlsx", "hoja.csv", "@"} << 1
+            << UsageMessage("la SALIDA de --xlsx ha de acabar en .xlsx: «hoja.csv»");
+        QTest::newRow("key without a chart")
+            << QStringList{"--grafico", "1", "g.png", "--clave", "A", "@"} << 1
+            << UsageMessage("--clave no vale con --grafico, que dibuja un solo registro");
+        QTest::newRow("number set for a range")
+            << QStringList{"--pdf", "i.pdf", "--numeros", "pares:2-1", "@"} << 1
+            << UsageMessage(
+                   "valor no válido para --numeros: «pares:2-1» (tras «:», números de "
+                   "registro desde 1 y tramos, como 1,3-5)");
+        QTest::newRow("no record with the key")
+            << QStringList{"--pdf", "i.pdf", "--clave", "Zoe", "@"} << 3
+            << Message("@: ningún registro tiene una clave que empiece por «Zoe»");
         QTest::newRow("chart without arguments") << QStringList{"@", "--grafico"} << 1
                                                  << UsageMessage("falta el argumento de --grafico");
         QTest::newRow("chart without output")
@@ -272,7 +335,7 @@ class ReportTextTest : public QObject {
                    "tramos, como 1,3-5)");
         QTest::newRow("record list without a report")
             << QStringList{"--registros", "1", "@"} << 1
-            << UsageMessage("--registros solo vale con --pdf");
+            << UsageMessage("--registros solo vale con --pdf o --xlsx");
         QTest::newRow("chart options without a chart")
             << QStringList{"--csv", "--numeros", "pares", "@"} << 1
             << UsageMessage("--numeros solo vale con --grafico o --pdf");
@@ -311,8 +374,14 @@ class ReportTextTest : public QObject {
             << QStringList{"--pdf", "%/no/i.pdf", "@"} << 4
             << Message("%/no/i.pdf: " + QString::fromStdString(IoErrorText(3)));
         QTest::newRow("csv onto the results file")
-            << QStringList{"--csv", "@", "%/../" + QFileInfo(dir_.path()).fileName() + "/datos.tbl"}
-            << 4 << Message("@: es el fichero de resultados, en el que no se escribe");
+            << QStringList{"--csv", "%/enlace.csv", "@"} << 4
+            << Message("%/enlace.csv: es el fichero de resultados, en el que no se escribe");
+        QTest::newRow("csv onto the second results file")
+            << QStringList{"--csv", "%/enlace.csv", "%/otro.tbl", "@"} << 4
+            << Message("%/enlace.csv: es el fichero de resultados, en el que no se escribe");
+        QTest::newRow("xlsx onto the results file")
+            << QStringList{"--xlsx", "%/enlace.xlsx", "@"} << 4
+            << Message("%/enlace.xlsx: es el fichero de resultados, en el que no se escribe");
         // Outputs go through the results files' handle, which takes only regular files.
         QTest::newRow("csv to a device")
             << QStringList{"--csv", "/dev/full", "@"} << 4
@@ -328,7 +397,8 @@ class ReportTextTest : public QObject {
         message.replace("@:", fixture_.toUtf8() + ':');
         message.replace("%", dir_.path().toUtf8());
         const Outcome outcome = RunInforme(args, dir_.path());
-        QCOMPARE(outcome.err, message);
+        // The warnings of the records read before the output failed are tested elsewhere.
+        QCOMPARE(WithoutWarnings(outcome.err), message);
         QCOMPARE(outcome.exitCode, exitCode);
         QCOMPARE(outcome.out, QByteArray());
         for (const char* made : {"g.png", "g.svg", "i.pdf"}) QVERIFY(!QFile::exists(Path(made)));
@@ -373,7 +443,7 @@ class ReportTextTest : public QObject {
     void tableToAFullDevice() {
         const Outcome outcome = RunInforme({fixture_}, dir_.path(), QStringLiteral("/dev/full"));
         QCOMPARE(outcome.exitCode, 4);
-        QCOMPARE(outcome.err,
+        QCOMPARE(WithoutWarnings(outcome.err),
                  Message("salida estándar: " + QString::fromStdString(WriteFailureText())));
     }
 
