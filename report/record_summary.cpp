@@ -79,7 +79,12 @@ std::string ForeignReason(const TRecordReader& reader) {
     if (lineFeed) add("sus líneas acaban en LF sin CR (las de VADOV, en CR LF)");
     if (utf8) add("parece texto UTF-8 (VADOV escribe en Windows-1252)");
     if (notNumbers > 0 && fields > 1) {
-        std::string shown = Windows1252ToUtf8(reader.FieldText(firstNotNumber).substr(0, 20));
+        std::string shown(reader.FieldText(firstNotNumber).substr(0, 20));
+        // The warning is one line.
+        for (char& c : shown) {
+            if (static_cast<unsigned char>(c) < 32) c = ' ';
+        }
+        shown = Windows1252ToUtf8(shown);
         add(FieldName(firstNotNumber) + " no es un número («" + shown + "»)" +
             (notNumbers > 1 ? ", ni otros " + std::to_string(notNumbers - 1) + " campos" : ""));
     }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include "report_fixture.h"
@@ -247,6 +248,191 @@ class ReportTextTest : public QObject {
         QCOMPARE(spanish.exitCode, 0);
         QCOMPARE(spanish.out,
                  headerSpanish.left(headerSpanish.indexOf('\n') + 1) + expectedSpanish);
+    }
+
+    // The figures of an even-numbers test stopped after 18, ascending (times 1 to 10 s), and
+    // of an odd-numbers test stopped after 81, descending (99 took 1 s, 81 10 s): the halves
+    // follow the test's direction, which only the times tell.
+    void figuresInTheTable() {
+        QByteArray even(100 * 0, 0), odd;
+        QList<QByteArray> evenTimes(100, "0,00"), oddTimes(100, "0,00");
+        for (int i = 0; i < 10; ++i) {
+            evenTimes[2 * i] = QByteArray::number(i + 1) + ",00";
+            oddTimes[99 - 2 * i] = QByteArray::number(i + 1) + ",00";
+        }
+        for (int n = 0; n < 100; ++n) {
+            even += '\t' + evenTimes[n];
+            odd += '\t' + oddTimes[n];
+        }
+        const QString path = Path(QStringLiteral("cifras.tbl"));
+        QVERIFY(WriteFile(path, Record("Pares", "55,00", even, "\t2,00\t4,00") +
+                                    Record("Impares", "55,00", odd, "\t0,00\t0,00")));
+        const Outcome outcome = RunInforme({path});
+        QCOMPARE(outcome.err, QByteArray());
+        QCOMPARE(outcome.exitCode, 0);
+        const QList<QByteArray> lines = outcome.out.split('\n');
+        QCOMPARE(lines[1],
+                 "   1 Pares               completa   55,00       10   5,50    5,50  3,03    2,67");
+        QCOMPARE(lines[2],
+                 "   2 Impares             completa   55,00       10   5,50    5,50  3,03    2,67");
+        for (const QByteArray& line : lines)
+            QVERIFY2(QString::fromUtf8(line).size() <= 80, line.constData());
+
+        // A terminal of 130 columns has room for every column.
+        const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+        QVERIFY2(!script.isEmpty(), "script (util-linux) is needed");
+        auto onTerminal = [&](int columns) {
+            const QString command =
+                QStringLiteral("stty cols %1; '%2' '%3'").arg(columns).arg(VADOV_INFORME, path);
+            return RunProgram(script, {"-qec", command, "/dev/null"}).out.replace("\r\n", "\n");
+        };
+        const QList<QByteArray> wide = onTerminal(130).split('\n');
+        QVERIFY2(wide[0].endsWith("2.ª/1.ª Corregido Corrección Tarea prel. Más lentos"),
+                 wide[0].constData());
+        QVERIFY2(wide[1].endsWith("2,67     53,00       2,00        4,00 18 16 14 12 10"),
+                 wide[1].constData());
+        QVERIFY2(wide[2].endsWith("2,67     55,00       0,00        0,00 81 83 85 87 89"),
+                 wide[2].constData());
+        for (const QByteArray& line : wide)
+            QVERIFY2(QString::fromUtf8(line).size() <= 130, line.constData());
+        // A narrow one drops the columns that do not fit, never the key.
+        const QByteArray narrow = onTerminal(50);
+        QVERIFY2(narrow.contains(
+                     "\n   2 Impares             completa   55,00       10   5,50    5,50  3,03\n"),
+                 narrow.constData());
+        QVERIFY(onTerminal(50).contains("Clave"));
+    }
+
+    // Lines that are not the program's records: marked in the table and the CSV, one warning
+    // each on the standard error naming the record, and the exit code of a file read.
+    void foreignRecords_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::addColumn<QByteArray>("total");  // the table's total, the CSV's tiempo_total
+        const QByteArray record = Record("Ana", "150,00", Repeat("1,50", 100), "\t0,00\t0,00");
+        QTest::newRow("three fields")
+            << QByteArray("x\t1,00\t2,00\r\n")
+            << QByteArray("tiene 3 campos (los de VADOV tienen 102 o 104)") << QByteArray("1,00");
+        QTest::newRow("a password file")
+            << QByteArray("root:x:0:0:root:/root:/bin/bash\nbin:x:2:2::/bin:/usr/sbin/nologin\n")
+            << QByteArray(
+                   "no tiene ningún TAB; sus líneas acaban en LF sin CR (las de VADOV, en "
+                   "CR LF)")
+            << QByteArray();
+        QTest::newRow("a copy with LF line ends")
+            << QByteArray(record + record).replace("\r\n", "\n")
+            << QByteArray(
+                   "tiene 207 campos (los de VADOV tienen 102 o 104); sus líneas acaban "
+                   "en LF sin CR (las de VADOV, en CR LF); la tarea preliminar no es un "
+                   "número («0,00 Ana»)")
+            << QByteArray("150,00");
+        QTest::newRow("a copy in UTF-8")
+            << Record("Núñez", "150,00", Repeat("1,50", 100), "\t0,00\t0,00")
+            << QByteArray("parece texto UTF-8 (VADOV escribe en Windows-1252)")
+            << QByteArray("150,00");
+        QTest::newRow("cut at 60 fields")
+            << Record("Ana", "150,00", Repeat("1,50", 58))
+            << QByteArray("tiene 60 campos (los de VADOV tienen 102 o 104)")
+            << QByteArray("150,00");
+        QTest::newRow("a time that is no number")
+            << Record("Ana", "150,00", Repeat("1,50", 50) + "\t1;50" + Repeat("1,50", 49),
+                      "\t0,00\t0,00")
+            << QByteArray("el tiempo del número 50 no es un número («1;50»)")
+            << QByteArray("150,00");
+    }
+
+    void foreignRecords() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, reason);
+        QFETCH(QByteArray, total);
+        const QString path = Path(QStringLiteral("ajeno.tbl"));
+        QVERIFY(WriteFile(path, bytes));
+        const QByteArray warning = "vadov-informe: " + path.toUtf8() +
+                                   ": registro 1: no es un registro de VADOV: " + reason + "\n";
+        const Outcome table = RunInforme({path});
+        QCOMPARE(table.exitCode, 0);
+        const QStringList rows = QString::fromUtf8(table.out).split('\n');
+        QCOMPARE(rows[1].mid(25, 5), QStringLiteral("ajeno"));
+        QCOMPARE(rows[1].mid(34, 7).trimmed().toUtf8(), total);
+        QVERIFY(table.out.contains("ajeno: no es un registro de VADOV"));
+        // One warning, whatever else the file's bytes hold.
+        QCOMPARE(table.err.left(warning.size()), warning);
+        QCOMPARE(table.err.count("registro 1:"), 1);
+        QVERIFY2(!table.err.contains("registro 2:") || bytes.count("\r") > 1,
+                 table.err.constData());
+
+        const Outcome csv = RunInforme({"--csv", path});
+        QCOMPARE(csv.exitCode, 0);
+        QCOMPARE(csv.err, table.err);
+        const QByteArray row = csv.out.split('\n')[1];
+        QVERIFY2(row.endsWith("," + path.toUtf8() + "," +
+                              (reason.contains(',') ? '"' + reason + '"' : reason) + "\r"),
+                 row.constData());
+        QCOMPARE(row.split(',')[3], QByteArray(total).replace(',', '.'));
+    }
+
+    // The separator of each dialect is the one quoted; a key that a spreadsheet would run as a
+    // formula is written after an apostrophe in the spreadsheets' dialect only.
+    void csvTextCells() {
+        const QString path = Path(QStringLiteral("claves.tbl"));
+        QByteArray bytes;
+        for (const char* key :
+             {"P\xE9rez; J", "P\xE9rez, J", "=1+2", "+34 600", "-5", "@suma", "1/12/2026", "a=b"})
+            bytes += Record(key, "0,00", Repeat("0,00", 100), "\t0,00\t0,00");
+        QVERIFY(WriteFile(path, bytes));
+        auto firstCells = [](const QByteArray& csv) {
+            QList<QByteArray> cells;
+            for (const QByteArray& row : csv.split('\n').mid(1, 8)) {
+                const int third = row.indexOf("104");
+                cells << row.left(third - 1);
+            }
+            return cells;
+        };
+        const Outcome standard = RunInforme({"--csv", path});
+        QCOMPARE(standard.exitCode, 0);
+        QCOMPARE(firstCells(standard.out),
+                 (QList<QByteArray>{"1,Pérez; J", "2,\"Pérez, J\"", "3,=1+2", "4,+34 600", "5,-5",
+                                    "6,@suma", "7,1/12/2026", "8,a=b"}));
+        const Outcome spanish = RunInforme({"--csv-es", path});
+        QCOMPARE(spanish.exitCode, 0);
+        QCOMPARE(firstCells(spanish.out),
+                 (QList<QByteArray>{"1;\"Pérez; J\"", "2;Pérez, J", "3;'=1+2", "4;'+34 600",
+                                    "5;'-5", "6;'@suma", "7;1/12/2026", "8;a=b"}));
+    }
+
+    // Several files at once, each row naming its file; --clave chooses across them.
+    void severalFiles() {
+        const QString second = Path(QStringLiteral("segundo.tbl"));
+        QVERIFY(WriteFile(second, Record("Curva c", "0,00", VaryingTimes(3), "\t0,00\t0,00") +
+                                      Record("Otra", "0,00", Repeat("0,00", 100))));
+        const Outcome table = RunInforme({"--clave", "Curva", fixture_, second});
+        QCOMPARE(table.exitCode, 0);
+        QCOMPARE(table.err, QByteArray());
+        const QList<QByteArray> rows = table.out.split('\n');
+        // The file's column as wide as the longer name.
+        const QByteArray pad(second.size() - fixture_.size(), ' ');
+        QVERIFY2(rows[0].startsWith("Fichero" + QByteArray(second.size() - 7, ' ') + " Reg. Clave"),
+                 rows[0].constData());
+        QVERIFY2(rows[1].startsWith(fixture_.toUtf8() + pad + "    8 Curva  "),
+                 rows[1].constData());
+        QVERIFY2(rows[2].startsWith(fixture_.toUtf8() + pad + "    9 Curva b"),
+                 rows[2].constData());
+        QVERIFY2(rows[3].startsWith(second.toUtf8() + "    1 Curva c"), rows[3].constData());
+        QCOMPARE(rows[4], QByteArray());
+
+        const Outcome csv = RunInforme({"--csv", "-", fixture_, second});
+        QCOMPARE(csv.exitCode, 0);
+        const QList<QByteArray> lines = csv.out.split('\n');
+        QCOMPARE(lines.size(), 1 + kFixtureRecords + 2 + 1);
+        QCOMPARE(csv.out.left(csv.out.lastIndexOf('\n', -2) + 1).count(','),
+                 csv.out.count(',') - lines[kFixtureRecords + 2].count(','));
+        QVERIFY(lines[kFixtureRecords].endsWith("," + fixture_.toUtf8() + ",\r"));
+        QVERIFY(lines[kFixtureRecords + 1].startsWith("1,Curva c,104,"));
+        QVERIFY(lines[kFixtureRecords + 1].endsWith("," + second.toUtf8() + ",\r"));
+        QVERIFY(lines[kFixtureRecords + 2].startsWith("2,Otra,102,"));
+        const Outcome chosen = RunInforme({"--csv", "--clave=Curva c", fixture_, second});
+        QCOMPARE(chosen.out.count('\n'), 2);
+        QVERIFY(chosen.out.split('\n')[1].startsWith("1,Curva c,"));
     }
 
     void helpAndVersion() {
