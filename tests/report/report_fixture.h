@@ -85,6 +85,25 @@ inline QByteArray FixtureWarnings(const QString& path, const QList<int>& chosen 
     return text;
 }
 
+// Two records whose times tell their test: "Pares", an even-numbers test that stopped after
+// 18, ascending, 1 s for 00 up to 10 s for 18 (correction 2 s, preliminary task 4 s); and
+// "Impares", an odd-numbers test that stopped after 81, descending, 1 s for 99 down to 10 s
+// for 81.
+inline QByteArray FiguresBytes() {
+    QList<QByteArray> even(100, "0,00"), odd(100, "0,00");
+    for (int i = 0; i < 10; ++i) {
+        even[2 * i] = QByteArray::number(i + 1) + ",00";
+        odd[99 - 2 * i] = QByteArray::number(i + 1) + ",00";
+    }
+    QByteArray evenFields, oddFields;
+    for (int n = 0; n < 100; ++n) {
+        evenFields += '\t' + even[n];
+        oddFields += '\t' + odd[n];
+    }
+    return Record("Pares", "55,00", evenFields, "\t2,00\t4,00") +
+           Record("Impares", "55,00", oddFields, "\t0,00\t0,00");
+}
+
 inline bool WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&

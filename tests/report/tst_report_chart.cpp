@@ -4,6 +4,7 @@
 // page per chosen record, its first page rendered by poppler showing the chart, and a long
 // report shows its progress on a terminal.
 
+#include <QDate>
 #include <QImage>
 #include <QPainter>
 #include <QStandardPaths>
@@ -76,20 +77,28 @@ class ReportChartTest : public QObject {
         QTest::addColumn<int>("record");  // counted from 1
         QTest::addColumn<int>("radio");   // the number set clicked in the window, 0 for none
         QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("figures");  // a record of FiguresBytes, not of the fixture
 
-        QTest::newRow("full window, full record, all numbers") << false << 8 << 0 << QStringList{};
+        QTest::newRow("full window, full record, all numbers")
+            << false << 8 << 0 << QStringList{} << false;
         QTest::newRow("full window, basic record, even numbers")
             << false << 9 << int(ID_EVEN_NUMBERS)
-            << QStringList{"--numeros", "pares", "--edicion", "completa"};
+            << QStringList{"--numeros", "pares", "--edicion", "completa"} << false;
         QTest::newRow("full window, odd numbers, descending")
             << false << 8 << int(ID_ODD_NUMBERS)
-            << QStringList{"--numeros", "impares", "--orden", "descendente"};
+            << QStringList{"--numeros", "impares", "--orden", "descendente"} << false;
         QTest::newRow("full window, Windows-1252 key and negative correction")
-            << false << 6 << 0 << QStringList{};
-        QTest::newRow("basic window, basic record") << true << 9 << 0 << QStringList{};
+            << false << 6 << 0 << QStringList{} << false;
+        QTest::newRow("basic window, basic record") << true << 9 << 0 << QStringList{} << false;
         QTest::newRow("basic window, full record, even numbers")
             << true << 8 << int(ID_EVEN_NUMBERS)
-            << QStringList{"--edicion", "basica", "--numeros=pares"};
+            << QStringList{"--edicion", "basica", "--numeros=pares"} << false;
+        // Without --numeros the times' set: the even numbers of an even test, as the window draws
+        // it with "Sólo pares" chosen.
+        QTest::newRow("full window, even test by its times")
+            << false << 1 << int(ID_EVEN_NUMBERS) << QStringList{} << true;
+        QTest::newRow("basic window, odd test by its times")
+            << true << 2 << int(ID_ODD_NUMBERS) << QStringList{"--edicion", "basica"} << true;
     }
 
     void chartIsThePanel() {
@@ -97,22 +106,26 @@ class ReportChartTest : public QObject {
         QFETCH(int, record);
         QFETCH(int, radio);
         QFETCH(QStringList, options);
+        QFETCH(bool, figures);
+        const QString file =
+            figures ? dir_.filePath(QStringLiteral("cifras-grafico.tbl")) : fixture_;
+        if (figures) QVERIFY(WriteFile(file, FiguresBytes()));
 
         QImage panel;
         if (basicWindow) {
             basictest::RunBasic([&](TVadovApp&, TMainWindow&, QWidget& main) {
-                panel = LoadAndGrabPanel(main, fixture_, record - 1, radio);
+                panel = LoadAndGrabPanel(main, file, record - 1, radio);
             });
         } else {
             apptest::RunVadov(apptest::AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
-                panel = LoadAndGrabPanel(main, fixture_, record - 1, radio);
+                panel = LoadAndGrabPanel(main, file, record - 1, radio);
             });
         }
         QVERIFY(!panel.isNull());
 
         const QString png = dir_.filePath(QStringLiteral("grafico.png"));
         const Outcome outcome =
-            RunInforme(QStringList{"--grafico", QString::number(record), png, fixture_} + options);
+            RunInforme(QStringList{"--grafico", QString::number(record), png, file} + options);
         QCOMPARE(outcome.err, QByteArray());
         QCOMPARE(outcome.exitCode, 0);
         const QImage chart = QImage(png).convertToFormat(QImage::Format_RGB32);
@@ -224,6 +237,104 @@ class ReportChartTest : public QObject {
                                 .arg(greyOnPage)
                                 .arg(greyInChart)));
         if (!chosen) QVERIFY(CountPixels(page, IsRed) > 100);  // record 1's flat curve is red too
+    }
+
+    // What an examiner reads on each page: the record named, what its times tell and with
+    // what the chart is drawn, the figures, the lines to fill in, the page count; and the
+    // document's properties.
+    void reportPageText() {
+        const QString pdftotext = Tool("pdftotext"), pdfinfo = Tool("pdfinfo");
+        QVERIFY2(!pdftotext.isEmpty() && !pdfinfo.isEmpty(), "poppler-utils is needed");
+        const QString figures = dir_.filePath(QStringLiteral("cifras.tbl"));
+        QVERIFY(WriteFile(figures, FiguresBytes()));
+        // Each page's words, each space between them one space, ligatures as letters.
+        auto pages = [&](const QStringList& args) {
+            const QString pdf = dir_.filePath(QStringLiteral("texto.pdf"));
+            const Outcome outcome = RunInforme(QStringList{"--pdf", pdf} + args);
+            QStringList texts;
+            if (outcome.exitCode != 0) return texts;
+            const QString text =
+                QString::fromUtf8(RunProgram(pdftotext, {"-layout", pdf, "-"}).out);
+            for (QString page : text.split('\f', Qt::SkipEmptyParts))
+                texts << page.replace(QChar(0xFB01), QStringLiteral("fi")).simplified();
+            return texts;
+        };
+        const QString today = QDate::currentDate().toString(QStringLiteral("d/M/yyyy"));
+
+        QStringList text = pages({figures});
+        QCOMPARE(text.size(), 2);
+        for (const QString& expected :
+             {QStringLiteral("Registro 1 de 2 Clave: Pares"),
+              QStringLiteral("Edición: completa (104 campos)"), "Fecha del informe: " + today,
+              QStringLiteral("Números alcanzados: 10, los pares del 00 al 18"),
+              QStringLiteral("Según los tiempos: Serie: pares Orden: ascendente"),
+              QStringLiteral("Gráfico dibujado con números pares (según los tiempos), orden "
+                             "ascendente (según los tiempos)."),
+              QStringLiteral("Tiempo total guardado: 55,00 s Tiempo corregido: 53,00 s"),
+              QStringLiteral("Corrección: 2,00 s Tarea preliminar: 4,00 s"),
+              QStringLiteral("Media: 5,50 s Mediana: 5,50 s Desviación típica: 3,03 s"),
+              QStringLiteral("Los cinco números más lentos: 18 (10,00 s), 16 (9,00 s), 14 (8,00 "
+                             "s), 12 (7,00 s), 10 (6,00 s)"),
+              QStringLiteral("Primera mitad (5 aciertos): 15,00 s Segunda mitad: 40,00 s Razón "
+                             "2.ª/1.ª: 2,67"),
+              QStringLiteral("Examinador:"), QStringLiteral("Observaciones:"),
+              QStringLiteral("Firma:"), QStringLiteral("Página 1 de 2")})
+            QVERIFY2(text[0].contains(expected), qPrintable(expected + "\n in: " + text[0]));
+        QVERIFY2(text[1].contains("Serie: impares Orden: descendente"), qPrintable(text[1]));
+        QVERIFY2(text[1].contains("Primera mitad (5 aciertos): 15,00 s Segunda mitad: 40,00 s"),
+                 qPrintable(text[1]));
+        QVERIFY2(
+            !text[1].contains("Tarea preliminar:") || text[1].contains("Tarea preliminar: 0,00 s"),
+            qPrintable(text[1]));
+
+        // The examiner's choice for record 2 only: labelled so, and the halves follow it.
+        text = pages({"--numeros", "todos:2", "--orden=ascendente:2", figures});
+        QCOMPARE(text.size(), 2);
+        QVERIFY2(text[0].contains("números pares (según los tiempos)"), qPrintable(text[0]));
+        QVERIFY2(text[1].contains("Gráfico dibujado con todos los números (elección del "
+                                  "examinador), orden ascendente (elección del examinador)."),
+                 qPrintable(text[1]));
+        QVERIFY2(text[1].contains("Primera mitad (5 aciertos): 40,00 s Segunda mitad: 15,00 s "
+                                  "Razón 2.ª/1.ª: 0,38"),
+                 qPrintable(text[1]));
+
+        // Where the times do not tell, and a record that is not the program's.
+        text = pages({"--registros", "1-3", fixture_});
+        QCOMPARE(text.size(), 3);
+        QVERIFY2(text[0].contains("Serie: todos Orden: no consta"), qPrintable(text[0]));
+        QVERIFY2(text[0].contains("orden ascendente (los tiempos no lo dicen; el predeterminado)"),
+                 qPrintable(text[0]));
+        QVERIFY2(text[1].contains("AVISO: no es un registro de VADOV: el tiempo del número 03 no "
+                                  "es un número («abc»)."),
+                 qPrintable(text[1]));
+        QVERIFY2(text[2].contains("Números alcanzados: 0 Según los tiempos: Serie: no consta "
+                                  "Orden: no consta"),
+                 qPrintable(text[2]));
+        QVERIFY2(text[2].contains("Primera y segunda mitad: no constan"), qPrintable(text[2]));
+
+        // Several files, the records chosen by key across them, each page naming its file.
+        const QString second = dir_.filePath(QStringLiteral("segundo.tbl"));
+        QVERIFY(WriteFile(second, Record("Curva c", "0,00", VaryingTimes(3), "\t0,00\t0,00")));
+        text = pages({"--clave", "Curva", fixture_, second});
+        QCOMPARE(text.size(), 3);
+        QVERIFY2(text[0].contains("Fichero: " + fixture_ + " Registro 8 de 9 Clave: Curva"),
+                 qPrintable(text[0]));
+        QVERIFY2(text[2].contains("Fichero: " + second + " Registro 1 de 1 Clave: Curva c"),
+                 qPrintable(text[2]));
+        QVERIFY2(text[2].contains("Página 3 de 3"), qPrintable(text[2]));
+
+        // The document's properties.
+        QCOMPARE(pages({figures}).size(), 2);
+        const QString info = QString::fromUtf8(
+            RunProgram(pdfinfo, {dir_.filePath(QStringLiteral("texto.pdf"))}).out);
+        QVERIFY2(info.contains("Title:           Informe de resultados de VADOV: cifras.tbl\n"),
+                 qPrintable(info));
+        QVERIFY2(info.contains("Subject:         Test de atención VADOV: 2 registros de "
+                               "cifras.tbl\n"),
+                 qPrintable(info));
+        QVERIFY2(QRegularExpression("\nAuthor: +\\S").match(info).hasMatch(), qPrintable(info));
+        QVERIFY2(info.contains("Creator:         vadov-informe "), qPrintable(info));
+        QVERIFY2(info.contains("Pages:           2\n"), qPrintable(info));
     }
 
     // On a terminal a long report counts its pages on the standard error.

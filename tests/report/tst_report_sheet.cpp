@@ -132,7 +132,8 @@ class ReportSheetTest : public QObject {
             QCOMPARE(chart.toObject()["kind"].toString(), QStringLiteral("lineChart"));
         // Each chart's numbers stand beside it: a title row and a header row, then one row per
         // number drawn.
-        QCOMPARE(charts[0].toObject()["values"].toString(), QStringLiteral("'Gráficos'!$B$3:$B$102"));
+        QCOMPARE(charts[0].toObject()["values"].toString(),
+                 QStringLiteral("'Gráficos'!$B$3:$B$102"));
         QCOMPARE(charts[0].toObject()["categories"].toString(),
                  QStringLiteral("'Gráficos'!$A$3:$A$102"));
         QCOMPARE(charts[1].toObject()["values"].toString(),

@@ -254,19 +254,8 @@ class ReportTextTest : public QObject {
     // of an odd-numbers test stopped after 81, descending (99 took 1 s, 81 10 s): the halves
     // follow the test's direction, which only the times tell.
     void figuresInTheTable() {
-        QByteArray even(100 * 0, 0), odd;
-        QList<QByteArray> evenTimes(100, "0,00"), oddTimes(100, "0,00");
-        for (int i = 0; i < 10; ++i) {
-            evenTimes[2 * i] = QByteArray::number(i + 1) + ",00";
-            oddTimes[99 - 2 * i] = QByteArray::number(i + 1) + ",00";
-        }
-        for (int n = 0; n < 100; ++n) {
-            even += '\t' + evenTimes[n];
-            odd += '\t' + oddTimes[n];
-        }
         const QString path = Path(QStringLiteral("cifras.tbl"));
-        QVERIFY(WriteFile(path, Record("Pares", "55,00", even, "\t2,00\t4,00") +
-                                    Record("Impares", "55,00", odd, "\t0,00\t0,00")));
+        QVERIFY(WriteFile(path, FiguresBytes()));
         const Outcome outcome = RunInforme({path});
         QCOMPARE(outcome.err, QByteArray());
         QCOMPARE(outcome.exitCode, 0);
