@@ -305,55 +305,66 @@ bool ParseReportOptions(const std::vector<std::string>& args, ReportOptions& opt
 }
 
 std::string ReportHelpText() {
-    return R"(Uso: vadov-informe [OPCIONES] FICHERO
+    return R"(Uso: vadov-informe [OPCIONES] FICHERO...
 
-Lee un fichero de resultados de VADOV (de cualquiera de las dos ediciones) como lo lee
-«Cargar», sin escribir nunca en él, y saca sus registros en forma de tabla, de CSV, de gráfico
-o de informe.
+Lee ficheros de resultados de VADOV (de cualquiera de las dos ediciones) como los lee
+«Cargar», sin escribir nunca en ellos, y saca sus registros en forma de tabla, de CSV, de hoja
+de cálculo, de gráfico o de informe. Con varios ficheros, uno tras otro en el orden dado.
 
   (sin opción)              la tabla de registros, a la salida estándar
   --csv [SALIDA]            CSV (RFC 4180, UTF-8) a SALIDA o, sin ella, a la salida estándar
   --csv-es [SALIDA]         CSV para hojas de cálculo en español (punto y coma, coma decimal, BOM)
+  --xlsx SALIDA.xlsx        hoja de cálculo con celdas de su tipo y un gráfico por registro de
+                            --registros
   --grafico K SALIDA        el gráfico del registro K como PNG, SVG o PDF según la extensión
   --pdf SALIDA.pdf          el informe: una página A4 por registro
-  --registros LISTA         registros elegidos para --pdf (p. ej. 1,3-5)
-  --numeros todos|pares|impares      serie de números del gráfico (todos)
-  --orden ascendente|descendente     sentido (ascendente)
+  --registros LISTA         registros elegidos para --pdf o --xlsx (p. ej. 1,3-5)
+  --clave CLAVE             solo los registros cuya clave empieza por CLAVE
+  --numeros todos|pares|impares[:LISTA]   serie de números del gráfico (de LISTA)
+  --orden ascendente|descendente[:LISTA]  sentido de la serie del gráfico (de LISTA)
   --edicion completa|basica          tamaño de ventana y marco del gráfico (por el número de campos
                                      del registro si no se da)
   --ayuda, -h               esta ayuda
   --version                 la versión
 
-Los registros se cuentan desde 1, en el orden de las líneas del fichero; una línea vacía o
-ajena también es un registro. La clave es la que muestra «Elección de registro».
+Los registros se cuentan desde 1 en cada fichero, en el orden de sus líneas; una línea vacía o
+ajena también es un registro. La clave es la que muestra «Elección de registro». Un registro
+que no es de VADOV (un número de campos que no es 102 ni 104, un tiempo que no es un número,
+líneas acabadas en LF sin CR, texto en UTF-8) se marca «ajeno» y se avisa de él, con su
+número, en la salida de errores; el código de salida sigue siendo 0.
 
-Tabla: número de registro, clave, edición por el número de campos (104 «completa», 102
-«básica», otro número «otro, N campos») y los tiempos de las líneas de resumen de la ventana
-principal: tiempo total, tiempo corregido, corrección y tarea preliminar (en un registro de la
-edición básica solo el tiempo total).
+Tabla: número de registro (y fichero, con varios), clave, edición, el tiempo total guardado en
+el registro, los aciertos (números con un tiempo mayor que 0), la media, la mediana y la
+desviación típica (DT) del tiempo por número de los aciertos y la razón entre las dos mitades;
+según el ancho de la terminal (80 columnas si no es una), también el tiempo corregido, la
+corrección, la tarea preliminar y los cinco números más lentos. Segundos con coma decimal.
 
 CSV: una fila de cabecera y una fila por registro con registro, clave, campos, tiempo_total,
-correccion, tarea_preliminar y t00 ... t99 (el tiempo de cada número, en segundos). Los
-números llevan los decimales que tiene el fichero, con punto (con coma en --csv-es); un campo
-que no es un número se lee como 0, igual que en «Cargar»; un campo que el registro no tiene
-(la corrección y la tarea preliminar de un registro de la edición básica) queda vacío. Con
-SALIDA «-», o sin SALIDA, el CSV va a la salida estándar; si se da una SALIDA, va después de
---csv o --csv-es.
+correccion, tarea_preliminar, t00 ... t99 (el tiempo de cada número, en segundos), fichero y
+aviso (por qué el registro no es de VADOV). Los números llevan los decimales que tiene el
+fichero, con punto (con coma en --csv-es); un campo que no es un número se lee como 0, igual
+que en «Cargar»; un campo que el registro no tiene queda vacío. En --csv-es, un texto que
+empieza por «=», «+», «-», «@», TAB o CR va tras un apóstrofo, para que la hoja de cálculo no
+lo tome por una fórmula. Con SALIDA «-», o sin SALIDA, el CSV va a la salida estándar.
 
 Gráfico e informe: el panel de resultados de la ventana principal, dibujado como lo dibuja el
-programa tras cargar el registro, con la serie de números y el sentido elegidos (el registro
-no los guarda). Cada registro empieza con todos los tiempos a 0. El informe lleva, en cada
-página, el nombre del fichero, el número y la clave del registro, la edición y el panel; las
-páginas siguen el orden del fichero. Con un fichero largo, el avance se ve en la terminal.
+programa tras cargar el registro. El registro no guarda la serie ni el sentido del test: se
+dibuja con los que dan --numeros y --orden (elección del examinador, para los registros de
+LISTA o para todos), si no con los que dicen los tiempos, y si tampoco, con todos los números
+en sentido ascendente; la página dice cuál. Cada página lleva el fichero, el registro, la clave,
+la edición, la fecha del informe, las cifras del registro y líneas para el examinador, las
+observaciones y la firma. Con un informe largo, el avance se ve en la terminal.
 
 Códigos de salida: 0 bien; 1 uso incorrecto (opción desconocida, falta un argumento, valor no
-válido); 2 el fichero no se puede leer (texto de error de E/S de «Cargar»); 3 el registro pedido
+válido); 2 un fichero no se puede leer (texto de error de E/S de «Cargar»); 3 el registro pedido
 no existe; 4 la salida no se puede escribir.
 
 Ejemplos:
   vadov-informe datos.tbl
   vadov-informe --csv datos.csv datos.tbl
+  vadov-informe --xlsx datos.xlsx --registros 1-3 lunes.tbl martes.tbl
   vadov-informe --grafico 3 registro3.png datos.tbl
-  vadov-informe --pdf informe.pdf --registros 1,3-5 datos.tbl
+  vadov-informe --pdf informe.pdf --registros 1,3-5 --numeros pares:3 datos.tbl
+  vadov-informe --pdf garcia.pdf --clave García *.tbl
 )";
 }

@@ -427,9 +427,10 @@ class ReportTextTest : public QObject {
     void helpAndVersion() {
         const Outcome help = RunInforme({"--ayuda"});
         QCOMPARE(help.exitCode, 0);
-        QVERIFY(help.out.startsWith("Uso: vadov-informe [OPCIONES] FICHERO\n"));
+        QVERIFY(help.out.startsWith("Uso: vadov-informe [OPCIONES] FICHERO...\n"));
         for (const char* option : {"--csv [SALIDA]", "--csv-es [SALIDA]", "--grafico K SALIDA",
-                                   "--pdf SALIDA.pdf", "--registros LISTA", "--numeros", "--orden",
+                                   "--pdf SALIDA.pdf", "--xlsx SALIDA.xlsx", "--clave CLAVE",
+                                   "--registros LISTA", "--numeros", "--orden",
                                    "--edicion", "--version", "Códigos de salida"})
             QVERIFY2(help.out.contains(option), option);
         QCOMPARE(RunInforme({"-h"}).out, help.out);
