@@ -4,9 +4,7 @@
 #include <bit>
 #include <charconv>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "report/plain_number.h"
 
 namespace {
 
@@ -52,18 +50,10 @@ char* WritePlainNumber(std::string_view field, char decimal, char* out) {
 // cell's end; nullptr when the field is not a plain number.
 [[gnu::always_inline]] inline char* WriteShortPlainNumber(const char* field, std::size_t length,
                                                           char decimal, char* out) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field));
-    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
-                                        _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
-    const __m128i separator = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')),
-                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')));
-    const unsigned inField = (1u << length) - 1;
-    const auto digits = static_cast<unsigned>(_mm_movemask_epi8(digit)) & inField;
-    const auto separators = static_cast<unsigned>(_mm_movemask_epi8(separator)) & inField;
-    if ((digits | separators) != inField || digits == 0 || (separators & (separators - 1)) != 0)
-        return nullptr;
-    const __m128i written = _mm_or_si128(_mm_andnot_si128(separator, bytes),
-                                         _mm_and_si128(separator, _mm_set1_epi8(decimal)));
+    const ShortField f = ClassifyShortField(field, length);
+    if (!f.plain) return nullptr;
+    const __m128i written = _mm_or_si128(_mm_andnot_si128(f.separator, f.bytes),
+                                         _mm_and_si128(f.separator, _mm_set1_epi8(decimal)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), written);
     return out + length;
 }

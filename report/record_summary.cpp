@@ -1,5 +1,6 @@
 #include "report/record_summary.h"
 
+#include "report/plain_number.h"
 #include "report/record_edition.h"
 #include "storage/windows1252.h"
 
@@ -33,7 +34,7 @@ bool HoldsUtf8(std::string_view text) {
     return false;
 }
 
-// A number as the program writes it: an optional "-", digits and one decimal comma.
+// A number as the program writes it: an optional "-", digits and one decimal comma (or point).
 bool IsPlainNumber(std::string_view field) {
     std::size_t i = !field.empty() && field[0] == '-' ? 1 : 0;
     unsigned digits = 0, commas = 0, others = 0;
@@ -41,10 +42,23 @@ bool IsPlainNumber(std::string_view field) {
         const char c = field[i];
         const bool digit = static_cast<unsigned char>(c - '0') < 10;
         digits += digit;
-        commas += c == ',';
-        others += !digit && c != ',';
+        const bool separator = (c == ',') | (c == '.');
+        commas += separator;
+        others += !(digit | separator);
     }
     return digits > 0 && commas <= 1 && others == 0;
+}
+
+// IsPlainNumber at once for a short field of line (the record's whole line, or empty) that
+// does not begin with "-"; false when that cannot be told so.
+[[gnu::always_inline]] inline bool IsPlainNumberIn(std::string_view field, std::string_view line) {
+#if defined(__SSE2__)
+    if (!line.empty() && field.size() <= 16 && field.data() + 16 <= line.data() + line.size())
+        return ClassifyShortField(field.data(), field.size()).plain;
+#else
+    (void)field, (void)line;
+#endif
+    return false;
 }
 
 std::optional<double> NumberAt(const TRecordReader& reader, int index) {
@@ -64,15 +78,17 @@ std::string ForeignReason(const TRecordReader& reader) {
         add("no tiene ningún TAB");
     else if (fields != kFullRecordFields && fields != kBasicRecordFields)
         add("tiene " + std::to_string(fields) + " campos (los de VADOV tienen 102 o 104)");
-    bool lineFeed = false, utf8 = false;
+    // The whole line at once when it lies in one piece, otherwise field by field.
+    const std::string_view line = reader.LineText();
+    bool lineFeed = !line.empty() && line.find('\n') != line.npos;
+    const bool utf8 = HoldsUtf8(reader.FieldText(0));
     int notNumbers = 0, firstNotNumber = 0;
     std::string text;
     for (int i = 0; i < fields; ++i) {
         const std::string_view field = reader.FieldText(i);
-        lineFeed = lineFeed || field.find('\n') != field.npos;
-        if (i == 0) utf8 = HoldsUtf8(field);
-        if (i >= kTotalField && i <= kPracticeField && !IsPlainNumber(field) &&
-            !NumberFieldText(field, text)) {
+        if (line.empty()) lineFeed = lineFeed || field.find('\n') != field.npos;
+        if (i >= kTotalField && i <= kPracticeField && !IsPlainNumberIn(field, line) &&
+            !IsPlainNumber(field) && !NumberFieldText(field, text)) {
             if (notNumbers++ == 0) firstNotNumber = i;
         }
     }
