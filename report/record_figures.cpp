@@ -6,10 +6,6 @@
 
 namespace {
 
-std::string Two(int n) {
-    return {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
-}
-
 // The hits as pieces of consecutive numbers: "00-10, 13, 20-25".
 std::string Pieces(const std::vector<int>& hits) {
     std::string text;
@@ -17,14 +13,24 @@ std::string Pieces(const std::vector<int>& hits) {
         std::size_t j = i;
         while (j + 1 < hits.size() && hits[j + 1] == hits[j] + 1) ++j;
         if (!text.empty()) text += ", ";
-        text += Two(hits[i]);
-        if (j > i) text += "-" + Two(hits[j]);
+        text += NumberText(hits[i]);
+        if (j > i) text += "-" + NumberText(hits[j]);
         i = j + 1;
     }
     return text;
 }
 
 }  // namespace
+
+std::string NumberText(int n) {
+    return {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+}
+
+std::string NumbersText(const std::vector<int>& numbers) {
+    std::string text;
+    for (int n : numbers) text += (text.empty() ? "" : " ") + NumberText(n);
+    return text;
+}
 
 const char* NumberSetName(NumberSet numbers) {
     switch (numbers) {
@@ -115,7 +121,7 @@ ReachedNumbers ReachedOf(const NumberTimes& times) {
             // whole set, or a run that touches neither end, does not tell.
             if (low == first && high != last) reached.descending = false;
             if (high == last && low != first) reached.descending = true;
-            const std::string from = "del " + Two(low) + " al " + Two(high);
+            const std::string from = "del " + NumberText(low) + " al " + NumberText(high);
             reached.text = numbers == NumberSet::All    ? "todos " + from
                            : numbers == NumberSet::Even ? "los pares " + from
                                                         : "los impares " + from;

@@ -42,6 +42,11 @@ struct ReachedNumbers {
 };
 ReachedNumbers ReachedOf(const NumberTimes& times);
 
+// A number as the grid's cells carry it, "07".
+std::string NumberText(int n);
+// Numbers so, with a space between them: "18 16 14".
+std::string NumbersText(const std::vector<int>& numbers);
+
 // "todos", "pares", "impares"; "ascendente", "descendente".
 const char* NumberSetName(NumberSet numbers);
 const char* DirectionName(bool descending);

@@ -63,16 +63,6 @@ std::string Time(const std::optional<double>& value) {
     return value ? FormatTime(*value) : std::string();
 }
 
-std::string Slowest(const std::vector<int>& numbers) {
-    std::string text;
-    for (int n : numbers) {
-        if (!text.empty()) text += ' ';
-        text += static_cast<char>('0' + n / 10);
-        text += static_cast<char>('0' + n % 10);
-    }
-    return text;
-}
-
 std::string Cell(Figure figure, const std::string& file, const RecordSummary& r) {
     const bool full = r.fields == kFullRecordFields;
     switch (figure) {
@@ -103,7 +93,7 @@ std::string Cell(Figure figure, const std::string& file, const RecordSummary& r)
         case Figure::Practice:
             return full ? Time(r.practice) : std::string();
         case Figure::Slowest:
-            return Slowest(r.figures.slowest);
+            return NumbersText(r.figures.slowest);
     }
     return {};
 }

@@ -31,10 +31,6 @@ constexpr int kFirstTimeColumn = static_cast<int>(std::size(kHeader));
 // Rows a chart and its numbers take on the charts' sheet.
 constexpr int kChartRows = 22;
 
-std::string Two(int n) {
-    return {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
-}
-
 }  // namespace
 
 struct XlsxBook {
@@ -93,7 +89,7 @@ TRecordXlsx::TRecordXlsx(const ReportOptions& options)
                                             kHeader[column], book_->bold));
     for (int n = 0; n < 100; ++n)
         book_->Check(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(kFirstTimeColumn + n),
-                                            ("t" + Two(n)).c_str(), book_->bold));
+                                            ("t" + NumberText(n)).c_str(), book_->bold));
     worksheet_freeze_panes(sheet, 1, 0);
     worksheet_set_column(sheet, 0, 0, 24, nullptr);
     worksheet_set_column(sheet, 2, 2, 20, nullptr);
@@ -145,9 +141,7 @@ bool TRecordXlsx::Record(const std::string& file, const TRecordReader& reader,
         number(15, r.figures.secondHalf, b.time);
     }
     number(16, r.figures.ratio, b.ratio);
-    std::string slowest;
-    for (int n : r.figures.slowest) slowest += (slowest.empty() ? "" : " ") + Two(n);
-    text(17, slowest);
+    text(17, NumbersText(r.figures.slowest));
     for (int n = 0; n < 100 && kFirstTimeField + n < r.fields; ++n)
         number(kFirstTimeColumn + n, r.times[static_cast<std::size_t>(n)], b.time);
     if (b.charts && InRanges(options_.records, r.position)) AddChart(file, row_, r);
@@ -169,7 +163,7 @@ void TRecordXlsx::AddChart(const std::string& file, int, const RecordSummary& r)
     b.Check(worksheet_write_string(sheet, top + 1, 1, "Tiempo (s)", b.bold));
     lxw_row_t row = top + 2;
     for (int n = first; n < 100; n += step, ++row) {
-        b.Check(worksheet_write_string(sheet, row, 0, Two(n).c_str(), nullptr));
+        b.Check(worksheet_write_string(sheet, row, 0, NumberText(n).c_str(), nullptr));
         b.Check(
             worksheet_write_number(sheet, row, 1, r.times[static_cast<std::size_t>(n)], b.time));
     }

@@ -33,10 +33,6 @@ std::string Seconds(const std::optional<double>& value) {
     return value ? FormatTime(*value) + " s" : std::string("no consta");
 }
 
-std::string Two(int n) {
-    return {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
-}
-
 }  // namespace
 
 std::string PrintingDate() {
@@ -171,7 +167,7 @@ void TReportPages::DrawPage(const TRecordReader& reader) {
     y += line_;
     std::string slowest = "Los cinco números más lentos: ";
     for (std::size_t i = 0; i < f.slowest.size(); ++i)
-        slowest += (i > 0 ? ", " : "") + Two(f.slowest[i]) + " (" +
+        slowest += (i > 0 ? ", " : "") + NumberText(f.slowest[i]) + " (" +
                    FormatTime(summary.times[static_cast<std::size_t>(f.slowest[i])]) + " s)";
     if (f.slowest.empty()) slowest += "ninguno";
     y = Paragraph(kMargin, y, width, slowest);
