@@ -160,6 +160,14 @@ void TReportPages::DrawPage(const TRecordReader& reader) {
     }
     dc_.TextOut(kMargin, y, totals);
     y += line_;
+    // What the panel shows as its total, which the stored one may differ from by the rounding of
+    // each time, or by more in a record that was edited.
+    double sum = 0;
+    for (double time : summary.times) sum += time;
+    dc_.TextOut(
+        kMargin, y,
+        "Suma de los tiempos por número: " + Seconds(sum) + " (el «Tiempo total» del panel)");
+    y += line_;
     dc_.TextOut(kMargin, y,
                 "Tiempo por número de los aciertos:    Media: " + Seconds(f.mean) +
                     "    Mediana: " + Seconds(f.median) +

@@ -272,6 +272,8 @@ class ReportChartTest : public QObject {
                              "ascendente (según los tiempos)."),
               QStringLiteral("Tiempo total guardado: 55,00 s Tiempo corregido: 53,00 s"),
               QStringLiteral("Corrección: 2,00 s Tarea preliminar: 4,00 s"),
+              QStringLiteral("Suma de los tiempos por número: 55,00 s (el «Tiempo total» del "
+                             "panel)"),
               QStringLiteral("Media: 5,50 s Mediana: 5,50 s Desviación típica: 3,03 s"),
               QStringLiteral("Los cinco números más lentos: 18 (10,00 s), 16 (9,00 s), 14 (8,00 "
                              "s), 12 (7,00 s), 10 (6,00 s)"),
@@ -302,6 +304,8 @@ class ReportChartTest : public QObject {
         text = pages({"--registros", "1-3", fixture_});
         QCOMPARE(text.size(), 3);
         QVERIFY2(text[0].contains("Serie: todos Orden: no consta"), qPrintable(text[0]));
+        // The total the record holds, beside the sum of its times.
+        QVERIFY2(text[0].contains("Tiempo total guardado: 150,00 s"), qPrintable(text[0]));
         QVERIFY2(text[0].contains("orden ascendente (los tiempos no lo dicen; el predeterminado)"),
                  qPrintable(text[0]));
         QVERIFY2(text[1].contains("AVISO: no es un registro de VADOV: el tiempo del número 03 no "

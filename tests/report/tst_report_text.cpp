@@ -121,6 +121,7 @@ class ReportTextTest : public QObject {
         fixtureBytes_ = FixtureBytes();
         QVERIFY(WriteFile(fixture_, fixtureBytes_));
         fixtureModified_ = QFileInfo(fixture_).lastModified().toMSecsSinceEpoch();
+        QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("carpeta.xlsx")));
         // Outputs that are the results file under other names.
         QVERIFY(QFile::link(fixture_, Path(QStringLiteral("enlace.csv"))));
         QVERIFY(QFile::link(fixture_, Path(QStringLiteral("enlace.xlsx"))));
@@ -428,10 +429,10 @@ class ReportTextTest : public QObject {
         const Outcome help = RunInforme({"--ayuda"});
         QCOMPARE(help.exitCode, 0);
         QVERIFY(help.out.startsWith("Uso: vadov-informe [OPCIONES] FICHERO...\n"));
-        for (const char* option : {"--csv [SALIDA]", "--csv-es [SALIDA]", "--grafico K SALIDA",
-                                   "--pdf SALIDA.pdf", "--xlsx SALIDA.xlsx", "--clave CLAVE",
-                                   "--registros LISTA", "--numeros", "--orden",
-                                   "--edicion", "--version", "Códigos de salida"})
+        for (const char* option :
+             {"--csv [SALIDA]", "--csv-es [SALIDA]", "--grafico K SALIDA", "--pdf SALIDA.pdf",
+              "--xlsx SALIDA.xlsx", "--clave CLAVE", "--registros LISTA", "--numeros", "--orden",
+              "--edicion", "--version", "Códigos de salida"})
             QVERIFY2(help.out.contains(option), option);
         QCOMPARE(RunInforme({"-h"}).out, help.out);
         const Outcome version = RunInforme({"--version"});
@@ -540,6 +541,12 @@ class ReportTextTest : public QObject {
                 << QStringList{option, "%/no/s.csv", "@"} << 4
                 << Message("%/no/s.csv: " + QString::fromStdString(IoErrorText(3)));
         }
+        QTest::newRow("xlsx into a missing folder")
+            << QStringList{"--xlsx", "%/no/h.xlsx", "@"} << 4
+            << Message("%/no/h.xlsx: " + QString::fromStdString(IoErrorText(3)));
+        QTest::newRow("xlsx onto a folder")
+            << QStringList{"--xlsx", "%/carpeta.xlsx", "@"} << 4
+            << Message("%/carpeta.xlsx: " + QString::fromStdString(IoErrorText(5)));
         QTest::newRow("csv onto a folder")
             << QStringList{"--csv", "%", "@"} << 4
             << Message("%: " + QString::fromStdString(IoErrorText(5)));
