@@ -178,7 +178,7 @@ int WriteReport(const ReportOptions& options) {
         const std::filesystem::path absolute = std::filesystem::absolute(file.name, error);
         report.StartFile({error ? file.name : absolute.lexically_normal().string(),
                           static_cast<int>(file.keys.size())},
-                         file.name, file.chosen);
+                         file.chosen);
         TForeignWarnings warnings(file.name, file.chosen, report);
         code = ReadEachRecordFromFile(file.name, file.first, layout,
                                       StartRun(NumberSet::All, false), warnings);

@@ -144,12 +144,12 @@ bool TRecordXlsx::Record(const std::string& file, const TRecordReader& reader,
     text(17, NumbersText(r.figures.slowest));
     for (int n = 0; n < 100 && kFirstTimeField + n < r.fields; ++n)
         number(kFirstTimeColumn + n, r.times[static_cast<std::size_t>(n)], b.time);
-    if (b.charts && InRanges(options_.records, r.position)) AddChart(file, row_, r);
+    if (b.charts && InRanges(options_.records, r.position)) AddChart(file, r);
     ++row_;
     return !b.failed;
 }
 
-void TRecordXlsx::AddChart(const std::string& file, int, const RecordSummary& r) {
+void TRecordXlsx::AddChart(const std::string& file, const RecordSummary& r) {
     XlsxBook& b = *book_;
     lxw_worksheet* sheet = b.charts;
     const RecordDrawing drawing = DrawingFor(options_, r.position, r.reached);

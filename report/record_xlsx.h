@@ -26,7 +26,7 @@ class TRecordXlsx final : public TFileRecordSink {
     SaveOutcome Write(const std::string& path);
 
   private:
-    void AddChart(const std::string& file, int row, const struct RecordSummary& summary);
+    void AddChart(const std::string& file, const struct RecordSummary& summary);
 
     const ReportOptions& options_;
     std::unique_ptr<XlsxBook> book_;

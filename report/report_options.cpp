@@ -73,7 +73,6 @@ struct Parser {
     std::vector<std::string> words;  // the arguments that are no option's value
     int outputWord = -1;             // the word that --csv may have taken as its SALIDA
     bool numbersGiven = false, orderGiven = false, editionGiven = false, recordsGiven = false;
-    bool keyGiven = false;
 
     bool Fail(const std::string& message) {
         error = message;
@@ -178,7 +177,6 @@ struct Parser {
             return true;
         }
         if (option == "--clave") {
-            keyGiven = true;
             options.keyGiven = true;
             return Value(args, option, inline_, options.key);
         }
@@ -234,7 +232,7 @@ struct Parser {
                                     : orderGiven ? "--orden"
                                                  : "--edicion") +
                         " solo vale con --grafico o --pdf");
-        if (keyGiven && mode == ReportMode::Chart)
+        if (options.keyGiven && mode == ReportMode::Chart)
             return Fail("--clave no vale con --grafico, que dibuja un solo registro");
         if (words.empty()) return Fail("falta el FICHERO de resultados");
         // The word right after --csv or --csv-es is its SALIDA when other words follow.

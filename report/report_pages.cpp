@@ -51,10 +51,8 @@ TReportPages::TReportPages(TPictureDC& dc, const ReportOptions& options, int tot
       printed_(PrintingDate()),
       total_(total) {}
 
-void TReportPages::StartFile(const ReportHeading& heading, const std::string& file,
-                             const std::vector<bool>& chosen) {
+void TReportPages::StartFile(const ReportHeading& heading, const std::vector<bool>& chosen) {
     heading_ = heading;
-    file_ = file;
     chosen_ = chosen;
     lastChosen_ = -1;
     for (std::size_t i = 0; i < chosen_.size(); ++i) {

@@ -30,8 +30,7 @@ class TReportPages final : public TRecordSink {
                  std::function<void(int done, int total)> progress);
     // The file whose records are read next. chosen: by position, whether the record gets a
     // page.
-    void StartFile(const ReportHeading& heading, const std::string& file,
-                   const std::vector<bool>& chosen);
+    void StartFile(const ReportHeading& heading, const std::vector<bool>& chosen);
     bool RecordEnd(const TRecordReader& reader) override;
 
   private:
@@ -43,7 +42,6 @@ class TReportPages final : public TRecordSink {
     TPictureDC& dc_;
     const ReportOptions& options_;
     ReportHeading heading_;
-    std::string file_;
     std::vector<bool> chosen_;
     std::function<void(int, int)> progress_;
     TPanelObjects objects_;  // the panel's drawing objects, for every page
