@@ -335,6 +335,9 @@ class ReportChartTest : public QObject {
         const QByteArray seen = RunProgram(script, {"-qec", command, "/dev/null"}).out;
         QVERIFY2(seen.contains("vadov-informe: página 1 de 27"), seen.constData());
         QVERIFY2(seen.contains("vadov-informe: página 27 de 27"), seen.constData());
+        // Pages of lines and texts are small: at most 10 KB a page, the fonts included.
+        QVERIFY2(QFileInfo(pdf).size() <= 27 * 10'000,
+                 QByteArray::number(QFileInfo(pdf).size()).constData());
         // Not on a pipe.
         const Outcome piped = RunInforme({"--pdf", pdf, file});
         QCOMPARE(piped.exitCode, 0);
