@@ -55,6 +55,54 @@ bool IsRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 110 && qBlue(c) < 110; 
 
 QString Tool(const char* name) { return QStandardPaths::findExecutable(QString::fromUtf8(name)); }
 
+// Pixels that differ between two pictures of a chart in and around the chart's frame (the
+// grey area and two pixels about it), where neither has a pixel of the curve within two
+// pixels: what is left are the frame, the middle line and the grid lines.
+int LinesDiffering(const QImage& a, const QImage& b) {
+    const QImage one = a.convertToFormat(QImage::Format_RGB32);
+    const QImage two = b.convertToFormat(QImage::Format_RGB32);
+    // The grey area: the rows that are mostly grey, and the columns that are mostly grey in
+    // those rows (a text's soft edges may have a pixel of that grey too).
+    QRect frame;
+    for (int y = 0; y < one.height(); ++y) {
+        int grey = 0;
+        for (int x = 0; x < one.width(); ++x) grey += one.pixel(x, y) == kChartGrey;
+        if (grey > one.width() / 2) frame |= QRect(0, y, 1, 1);
+    }
+    if (frame.isEmpty()) return -1;
+    int left = -1, right = -1;
+    for (int x = 0; x < one.width(); ++x) {
+        int grey = 0;
+        for (int y = frame.top(); y <= frame.bottom(); ++y) grey += one.pixel(x, y) == kChartGrey;
+        if (grey > frame.height() / 2) {
+            if (left < 0) left = x;
+            right = x;
+        }
+    }
+    frame.setLeft(left);
+    frame.setRight(right);
+    frame = frame.adjusted(-3, -3, 3, 3).intersected(one.rect());
+    auto reddish = [](QRgb c) { return qRed(c) > qGreen(c) + 30; };
+    auto nearCurve = [&](int x, int y) {
+        for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QPoint p(x + dx, y + dy);
+                if (one.rect().contains(p) && (reddish(one.pixel(p)) || reddish(two.pixel(p)))) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    int differing = 0;
+    for (int y = frame.top(); y <= frame.bottom(); ++y) {
+        for (int x = frame.left(); x <= frame.right(); ++x) {
+            differing += one.pixel(x, y) != two.pixel(x, y) && !nearCurve(x, y);
+        }
+    }
+    return differing;
+}
+
 // The pieces the red pixels of a picture fall into, neighbours in the eight directions joined:
 // a line drawn as a line is one piece at any size, one drawn pixel by pixel falls apart into
 // dots when it is printed large.
@@ -213,6 +261,9 @@ class ReportChartTest : public QObject {
         QCOMPARE(image.size(), size);
         QVERIFY(CountPixels(image, IsRed) > 100);
         QVERIFY(CountPixels(image, [](QRgb c) { return c == kChartGrey; }) > size.width() * 50);
+        // The frame, the middle line and the grid lie on the very pixels the window paints.
+        const int differing = LinesDiffering(QImage(png), image);
+        QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels").arg(differing)));
 
         // The curve: one red path with a vertex per number shown; the texts as text.
         const QRegularExpression redPath(
