@@ -10,9 +10,7 @@ QPen StrokePen(TColor colour, int width, Qt::PenJoinStyle join) {
 }
 }  // namespace
 
-PdfDC::PdfDC(QPainter& painter, const QFont& font) : VectorDC(font), painter_(painter) {
-    painter_.setRenderHint(QPainter::Antialiasing, true);
-}
+PdfDC::PdfDC(QPainter& painter, const QFont& font) : VectorDC(font), painter_(painter) {}
 
 void PdfDC::DrawPolyline(const std::vector<VectorPoint>& points, Stroke stroke) {
     QPolygonF line;
