@@ -61,6 +61,10 @@ install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/es/man1)
 install(FILES ${changelog}.gz ${VADOV_PACKAGING_SOURCE}/copyright DESTINATION ${VADOV_DOCDIR})
 
+# What lintian takes for English and is Spanish, with the reason, where lintian reads it.
+install(FILES ${VADOV_PACKAGING_SOURCE}/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME vadov)
+
 set(metainfo ${VADOV_PACKAGING_BINARY}/es.tesmira.vadov.metainfo.xml)
 configure_file(${VADOV_PACKAGING_SOURCE}/es.tesmira.vadov.metainfo.xml.in ${metainfo} @ONLY)
 install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

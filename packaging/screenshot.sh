@@ -21,14 +21,30 @@ wait_window() {
     return 1
 }
 
-# The folder listing of the main window shows where the program was started: an empty folder
-# named like an examiner's, so the picture holds nothing of the build machine.
-mkdir -p "$work/resultados"
-(cd "$work/resultados" && exec "$bin_dir/vadov") >"$work/vadov.log" 2>&1 &
+# The main window shows the folder the program was started in and, in the key box, the date.
+# Both are made the same on every build, so that two builds give the same picture, byte for
+# byte: a fixed empty folder named like an examiner's (it holds nothing of the build machine;
+# builds at the same time share it, as the program only reads it), and a fixed key typed in.
+folder=/tmp/vadov-captura/resultados
+mkdir -p "$folder"
+if [ -n "$(ls -A "$folder")" ]; then
+    echo "screenshot.sh: $folder ha de estar vacía" >&2
+    exit 1
+fi
+(cd "$folder" && exec "$bin_dir/vadov") >"$work/vadov.log" 2>&1 &
 pid=$!
 wait_window '^Tesmira' >/dev/null
 xdotool key Return
 win=$(wait_window '^Vadov$')
+# The key box lies at (195, 40) to (241, 52) in the 344 x 244 dialog units of the window.
+eval "$(xdotool getwindowgeometry --shell "$win")"
+xdotool mousemove $((X + 218 * WIDTH / 344)) $((Y + 46 * HEIGHT / 244)) click 1
+xdotool key Home shift+End
+xdotool type --delay 20 "Ejemplo"
+# The focus on to the next control, a button: a blinking text cursor would make pictures differ.
+xdotool key Tab
+# The pointer out of the window, so that nothing is drawn as hovered.
+xdotool mousemove 0 0
 # The window is mapped before its first paint is done; wait until two pictures agree.
 previous=""
 for _ in $(seq 1 50); do

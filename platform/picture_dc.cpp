@@ -7,14 +7,15 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 
 #include "platform/dialog_window.h"
 #include "platform/painter_dc.h"
+#include "platform/pdf_dc.h"
 #include "platform/pdf_document_info.h"
+#include "platform/svg_dc.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -100,16 +101,19 @@ TSize DialogClientSize(const DialogTemplate& tpl) {
     return TSize{r.width, r.height};
 }
 
+// A PNG is painted as the window paints; a PDF and an SVG are drawn by vector contexts.
 struct PictureCore {
     explicit PictureCore(const QFont& f) : device(file), font(f) {}
     TTextFile file;
     FileDevice device;
     QFont font;
     QImage image;
-    std::unique_ptr<QSvgGenerator> svg;
     std::unique_ptr<QPdfWriter> pdf;
     QPainter painter;
-    std::unique_ptr<PainterDC> dc;
+    std::unique_ptr<PainterDC> raster;
+    std::unique_ptr<VectorDC> vector;
+    SvgDC* svg = nullptr;  // the vector context when it is an SVG's
+    TDC* dc = nullptr;     // the context drawn on, once the picture is open
     std::optional<PdfDocumentInfo> info;
 };
 
@@ -126,29 +130,31 @@ std::unique_ptr<TPictureDC> TPictureDC::A4Document(const DialogTemplate& fontOf)
 }
 
 TPictureDC::~TPictureDC() {
+    core_->dc = nullptr;
+    core_->raster.reset();
+    core_->vector.reset();
     if (core_->painter.isActive()) core_->painter.end();
-    core_->dc.reset();
 }
 
 int TPictureDC::Open(const std::string& path) {
     const int code = core_->file.Create(path);
     if (code != IoCode::Ok) return code;
     core_->device.open(QIODevice::WriteOnly);
-    const QSize size(size_.cx, size_.cy);
     switch (format_) {
         case PictureFormat::Png:
-            core_->image = QImage(size, QImage::Format_RGB32);
+            core_->image = QImage(QSize(size_.cx, size_.cy), QImage::Format_RGB32);
             core_->image.fill(Qt::white);
             core_->painter.begin(&core_->image);
+            core_->raster = std::make_unique<PainterDC>(core_->painter, core_->font);
+            core_->dc = core_->raster.get();
             break;
-        case PictureFormat::Svg:
-            core_->svg = std::make_unique<QSvgGenerator>();
-            core_->svg->setOutputDevice(&core_->device);
-            core_->svg->setSize(size);
-            core_->svg->setViewBox(QRect(QPoint(0, 0), size));
-            core_->svg->setResolution(kDotsPerInch);
-            core_->painter.begin(core_->svg.get());
+        case PictureFormat::Svg: {
+            auto svg = std::make_unique<SvgDC>(size_, core_->font);
+            core_->svg = svg.get();
+            core_->vector = std::move(svg);
+            core_->dc = core_->vector.get();
             break;
+        }
         case PictureFormat::Pdf: {
             core_->pdf = std::make_unique<QPdfWriter>(&core_->device);
             core_->pdf->setCreator(QStringLiteral("vadov"));
@@ -161,10 +167,11 @@ int TPictureDC::Open(const std::string& path) {
             core_->pdf->setPageLayout(
                 QPageLayout(page, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
             core_->painter.begin(core_->pdf.get());
+            core_->vector = std::make_unique<PdfDC>(core_->painter, core_->font);
+            core_->dc = core_->vector.get();
             break;
         }
     }
-    core_->dc = std::make_unique<PainterDC>(core_->painter, core_->font);
     return IoCode::Ok;
 }
 
@@ -174,29 +181,50 @@ void TPictureDC::SetDocumentInfo(const PdfDocumentInfo& info) {
 }
 
 void TPictureDC::NewPage() {
-    if (core_->pdf && core_->painter.isActive()) core_->pdf->newPage();
+    if (!core_->pdf || !core_->painter.isActive()) return;
+    core_->vector->Finish();
+    core_->pdf->newPage();
 }
 
 void TPictureDC::SetViewportOrg(int x, int y) {
+    if (core_->vector) {
+        core_->vector->SetOrigin(x, y);
+        return;
+    }
     core_->painter.resetTransform();
     core_->painter.translate(x, y);
 }
 
-void TPictureDC::SetFont(const DialogTemplate& tpl) {
-    core_->font = TemplateFont(tpl);
-    if (core_->dc) core_->dc = std::make_unique<PainterDC>(core_->painter, core_->font);
-}
+void TPictureDC::SetFont(const DialogTemplate& tpl) { setFont(TemplateFont(tpl)); }
 
 void TPictureDC::SetFont(const DialogTemplate& tpl, int pixelHeight, bool bold) {
-    core_->font = TemplateFont(tpl);
-    core_->font.setPixelSize(pixelHeight);
-    core_->font.setBold(bold);
-    if (core_->dc) core_->dc = std::make_unique<PainterDC>(core_->painter, core_->font);
+    QFont font = TemplateFont(tpl);
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    setFont(font);
+}
+
+void TPictureDC::setFont(const QFont& font) {
+    core_->font = font;
+    if (core_->vector) {
+        core_->vector->SetFont(font);
+    } else if (core_->raster) {
+        core_->raster = std::make_unique<PainterDC>(core_->painter, core_->font);
+        core_->dc = core_->raster.get();
+    }
 }
 
 int TPictureDC::Close() {
     if (!core_->file.IsOpen()) return IoCode::Ok;
-    core_->dc.reset();
+    if (core_->vector) core_->vector->Finish();
+    if (core_->svg) {
+        const std::string text = core_->svg->Text();
+        core_->device.write(text.data(), static_cast<qint64>(text.size()));
+    }
+    core_->dc = nullptr;
+    core_->raster.reset();
+    core_->svg = nullptr;
+    core_->vector.reset();
     if (core_->painter.isActive()) core_->painter.end();
     if (core_->pdf && core_->info) {
         const std::string update =

@@ -12,6 +12,7 @@
 // Pictures drawn as windows are painted and written to files: PNG images, SVG drawings and
 // PDF documents.
 
+class QFont;
 struct PictureGraphicsCore;
 
 // What drawing pictures needs of the window system in a program that shows no window: while
@@ -76,6 +77,7 @@ class TPictureDC final : public TDC {
 
   private:
     TPictureDC(PictureFormat format, TSize size, const DialogTemplate& fontOf, bool a4);
+    void setFont(const QFont& font);
 
     PictureFormat format_;
     TSize size_;

@@ -102,7 +102,8 @@ bool PreadFully(int fd, char* data, std::size_t size, off_t offset) {
 void Restore(int fd, long long appendStart, const std::string& cutTail, long long originalSize) {
     if (::ftruncate(fd, appendStart) != 0) return;
     if (!cutTail.empty()) PwriteFully(fd, cutTail.data(), cutTail.size(), appendStart);
-    (void)::ftruncate(fd, originalSize);
+    // The last step; when it fails too, the caller's error already stands for the append.
+    if (::ftruncate(fd, originalSize) != 0) return;
 }
 
 // Flushes a file to its device. A file system that cannot flush counts as flushed: its writes

@@ -1,14 +1,14 @@
 // The pictures of vadov-informe against the program itself: a record's chart is, pixel for
 // pixel, the results panel that the real main window of either edition paints after "Cargar"
-// has loaded the same record; the SVG is a drawing of the same size; the report has one A4
-// page per chosen record, its first page rendered by poppler showing the chart, and a long
-// report shows its progress on a terminal.
+// has loaded the same record; the SVG and the PDF are vector drawings of the same size, whose
+// curve stays one line at any size; the report has one A4 page per chosen record, its first
+// page rendered by poppler showing the chart, and a long report shows its progress on a
+// terminal.
 
 #include <QDate>
 #include <QImage>
 #include <QPainter>
 #include <QStandardPaths>
-#include <QSvgRenderer>
 #include <QtTest>
 
 #include "basic/basic_harness.h"
@@ -55,6 +55,91 @@ int CountPixels(const QImage& image, const std::function<bool(QRgb)>& match) {
 bool IsRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 110 && qBlue(c) < 110; }
 
 QString Tool(const char* name) { return QStandardPaths::findExecutable(QString::fromUtf8(name)); }
+
+// Pixels that differ between two pictures of a chart in and around the chart's frame (the
+// grey area and two pixels about it), where neither has a pixel of the curve within two
+// pixels: what is left are the frame, the middle line and the grid lines.
+int LinesDiffering(const QImage& a, const QImage& b) {
+    const QImage one = a.convertToFormat(QImage::Format_RGB32);
+    const QImage two = b.convertToFormat(QImage::Format_RGB32);
+    // The grey area: the rows that are mostly grey, and the columns that are mostly grey in
+    // those rows (a text's soft edges may have a pixel of that grey too).
+    QRect frame;
+    for (int y = 0; y < one.height(); ++y) {
+        int grey = 0;
+        for (int x = 0; x < one.width(); ++x) grey += one.pixel(x, y) == kChartGrey;
+        if (grey > one.width() / 2) frame |= QRect(0, y, 1, 1);
+    }
+    if (frame.isEmpty()) return -1;
+    int left = -1, right = -1;
+    for (int x = 0; x < one.width(); ++x) {
+        int grey = 0;
+        for (int y = frame.top(); y <= frame.bottom(); ++y) grey += one.pixel(x, y) == kChartGrey;
+        if (grey > frame.height() / 2) {
+            if (left < 0) left = x;
+            right = x;
+        }
+    }
+    frame.setLeft(left);
+    frame.setRight(right);
+    frame = frame.adjusted(-3, -3, 3, 3).intersected(one.rect());
+    auto reddish = [](QRgb c) { return qRed(c) > qGreen(c) + 30; };
+    auto nearCurve = [&](int x, int y) {
+        for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QPoint p(x + dx, y + dy);
+                if (one.rect().contains(p) && (reddish(one.pixel(p)) || reddish(two.pixel(p)))) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    int differing = 0;
+    for (int y = frame.top(); y <= frame.bottom(); ++y) {
+        for (int x = frame.left(); x <= frame.right(); ++x) {
+            differing += one.pixel(x, y) != two.pixel(x, y) && !nearCurve(x, y);
+        }
+    }
+    return differing;
+}
+
+// The pieces the red pixels of a picture fall into, neighbours in the eight directions joined:
+// a line drawn as a line is one piece at any size, one drawn pixel by pixel falls apart into
+// dots when it is printed large.
+int RedPieces(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const int width = image.width(), height = image.height();
+    std::vector<char> seen(static_cast<std::size_t>(width) * height, 0);
+    auto red = [&](int x, int y) {
+        return IsRed(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]);
+    };
+    int pieces = 0;
+    std::vector<QPoint> todo;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (seen[std::size_t(y) * width + x] || !red(x, y)) continue;
+            ++pieces;
+            seen[std::size_t(y) * width + x] = 1;
+            todo.push_back(QPoint(x, y));
+            while (!todo.empty()) {
+                const QPoint p = todo.back();
+                todo.pop_back();
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = p.x() + dx, ny = p.y() + dy;
+                        if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+                        char& s = seen[std::size_t(ny) * width + nx];
+                        if (s || !red(nx, ny)) continue;
+                        s = 1;
+                        todo.push_back(QPoint(nx, ny));
+                    }
+                }
+            }
+        }
+    }
+    return pieces;
+}
 
 }  // namespace
 
@@ -144,27 +229,76 @@ class ReportChartTest : public QObject {
         QVERIFY(CountPixels(chart, IsRed) > 100);  // a curve was drawn, not an empty panel
     }
 
-    // The SVG is a drawing of the panel's size; a PDF chart is one page of that size.
-    void svgAndPdfChart() {
+    // The SVG is a drawing of the panel's size and a PDF chart one page of that size, both in
+    // vector lines and texts: the curve is one polyline through a point per number, which
+    // stays one unbroken line however large it is printed, and the texts are text.
+    void vectorCharts_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("curvePoints");  // a point per number, and the left edge's
+        QTest::newRow("all numbers") << QStringList{} << 100;
+        QTest::newRow("even numbers") << QStringList{"--numeros", "pares"} << 50;
+        QTest::newRow("odd numbers, descending")
+            << QStringList{"--numeros", "impares", "--orden", "descendente"} << 51;
+    }
+
+    void vectorCharts() {
+        QFETCH(QStringList, options);
+        QFETCH(int, curvePoints);
+        const QString rsvg = Tool("rsvg-convert"), xmllint = Tool("xmllint"),
+                      pdfinfo = Tool("pdfinfo"), pdftoppm = Tool("pdftoppm"),
+                      pdftotext = Tool("pdftotext");
+        QVERIFY2(!rsvg.isEmpty() && !xmllint.isEmpty(),
+                 "librsvg2-bin and libxml2-utils are needed");
+        QVERIFY2(!pdfinfo.isEmpty() && !pdftoppm.isEmpty() && !pdftotext.isEmpty(),
+                 "poppler-utils is needed");
         const QString png = dir_.filePath(QStringLiteral("g.png"));
         const QString svg = dir_.filePath(QStringLiteral("g.SVG"));
         const QString pdf = dir_.filePath(QStringLiteral("g.pdf"));
         for (const QString& out : {png, svg, pdf})
-            QCOMPARE(RunInforme({"--grafico", "8", out, fixture_}).exitCode, 0);
+            QCOMPARE(RunInforme(QStringList{"--grafico", "8", out, fixture_} + options).exitCode,
+                     0);
         const QSize size = QImage(png).size();
-        QSvgRenderer renderer(svg);
-        QVERIFY(renderer.isValid());
-        QCOMPARE(renderer.viewBoxF(), QRectF(QPointF(0, 0), QSizeF(size)));
-        QImage drawn(size, QImage::Format_RGB32);
-        drawn.fill(Qt::white);
-        QPainter painter(&drawn);
-        renderer.render(&painter);
-        painter.end();
-        QVERIFY(CountPixels(drawn, IsRed) > 100);
-        QVERIFY(CountPixels(drawn, [](QRgb c) { return c == kChartGrey; }) > size.width() * 50);
 
-        const QString pdfinfo = Tool("pdfinfo");
-        QVERIFY2(!pdfinfo.isEmpty(), "pdfinfo (poppler-utils) is needed");
+        // A well-formed document of the panel's size, drawn by a real SVG renderer.
+        const Outcome valid = RunProgram(xmllint, {"--noout", svg});
+        QVERIFY2(valid.exitCode == 0 && valid.err.isEmpty(), valid.err.constData());
+        const QByteArray document = ReadFile(svg);
+        QVERIFY2(document.contains(QStringLiteral("viewBox=\"0 0 %1 %2\"")
+                                       .arg(size.width())
+                                       .arg(size.height())
+                                       .toUtf8()),
+                 document.left(400).constData());
+        const QString drawn = dir_.filePath(QStringLiteral("svg.png"));
+        QCOMPARE(RunProgram(rsvg, {"-b", "white", "-o", drawn, svg}).exitCode, 0);
+        const QImage image(drawn);
+        QCOMPARE(image.size(), size);
+        QVERIFY(CountPixels(image, IsRed) > 100);
+        QVERIFY(CountPixels(image, [](QRgb c) { return c == kChartGrey; }) > size.width() * 50);
+        // The frame, the middle line and the grid lie on the very pixels the window paints.
+        const int differing = LinesDiffering(QImage(png), image);
+        QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels").arg(differing)));
+
+        // The curve: one red path with a vertex per number shown; the texts as text.
+        const QRegularExpression redPath(
+            QStringLiteral("<path [^>]*stroke=\"#ff0000\"[^>]*d=\"([^\"]*)\""));
+        QList<QString> curves;
+        for (const QRegularExpressionMatch& m : redPath.globalMatch(QString::fromUtf8(document)))
+            curves << m.captured(1);
+        QCOMPARE(curves.size(), 1);
+        int coordinates = 0;
+        for (const QRegularExpressionMatch& number :
+             QRegularExpression(QStringLiteral("-?[0-9.]+")).globalMatch(curves[0])) {
+            coordinates += number.hasMatch();
+        }
+        QCOMPARE(coordinates, 2 * curvePoints);
+        QVERIFY2(document.contains(">Tarea preliminar =    0:12.0</text>"), document.constData());
+        QVERIFY2(document.size() < 15000, QByteArray::number(document.size()).constData());
+        const QString enlarged = dir_.filePath(QStringLiteral("svg5.png"));
+        QCOMPARE(RunProgram(rsvg, {"-z", "5", "-b", "white", "-o", enlarged, svg}).exitCode, 0);
+        const QImage large(enlarged);
+        QCOMPARE(large.size(), size * 5);
+        QCOMPARE(RedPieces(large), 1);
+
         const QByteArray info = RunProgram(pdfinfo, {pdf}).out;
         QVERIFY2(info.contains(QByteArray("Pages:           1\n")), info.constData());
         // The page is the panel's size at 96 pixels per inch, in whole points.
@@ -173,6 +307,19 @@ class ReportChartTest : public QObject {
         QVERIFY2(page.hasMatch(), info.constData());
         QVERIFY(qAbs(page.captured(1).toDouble() - size.width() * 0.75) <= 1);
         QVERIFY(qAbs(page.captured(2).toDouble() - size.height() * 0.75) <= 1);
+        QVERIFY(QFileInfo(pdf).size() < 15000);
+        const QByteArray text = RunProgram(pdftotext, {pdf, "-"}).out;
+        QVERIFY2(text.contains("Tarea preliminar =") && text.contains("0:12.0"), text.constData());
+        for (const char* dpi : {"300", "600"}) {
+            const QString prefix = dir_.filePath(QStringLiteral("pdf") + dpi);
+            QCOMPARE(RunProgram(pdftoppm, {"-r", dpi, "-png", "-singlefile", pdf, prefix}).exitCode,
+                     0);
+            const QImage printed(prefix + ".png");
+            // The page is in whole points: the width within a point of the panel's.
+            const int expected = size.width() * QByteArray(dpi).toInt() / 96;
+            QVERIFY(qAbs(printed.width() - expected) <= QByteArray(dpi).toInt() / 72 + 1);
+            QCOMPARE(RedPieces(printed), 1);
+        }
     }
 
     void reportPages_data() {
@@ -355,6 +502,9 @@ class ReportChartTest : public QObject {
         const QByteArray seen = RunProgram(script, {"-qec", command, "/dev/null"}).out;
         QVERIFY2(seen.contains("vadov-informe: página 1 de 27"), seen.constData());
         QVERIFY2(seen.contains("vadov-informe: página 27 de 27"), seen.constData());
+        // Pages of lines and texts are small: at most 10 KB a page, the fonts included.
+        QVERIFY2(QFileInfo(pdf).size() <= 27 * 10'000,
+                 QByteArray::number(QFileInfo(pdf).size()).constData());
         // Not on a pipe.
         const Outcome piped = RunInforme({"--pdf", pdf, file});
         QCOMPARE(piped.exitCode, 0);
