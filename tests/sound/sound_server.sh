@@ -12,7 +12,10 @@ action=${1:?start or stop} dir=${2:?runtime folder}
 server_env() {
     export HOME="$dir" XDG_RUNTIME_DIR="$dir" XDG_CONFIG_HOME="$dir/config" PULSE_RUNTIME_PATH="$dir/pulse"
     export PULSE_SERVER="unix:$dir/native"
-    unset DISPLAY
+    # Each server the tests start is one user's only server: on a session bus it would claim
+    # the bus's one name for PulseAudio, and a second server on the same bus (the window test's
+    # beside the fixture's) would not start. Without a bus or a display it looks for neither.
+    unset DISPLAY DBUS_SESSION_BUS_ADDRESS
 }
 
 case $action in
