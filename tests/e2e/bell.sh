@@ -3,24 +3,12 @@
 # bell instead, as the server reports to a listener of its own: one bell per press on a cell
 # (hits and misses beep alike in this edition), and the metronome's beats at their period.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/bell_lib.sh"
 W=344 H=244 PERIOD=200 PRESSES=20
-LISTENER="${VADOV_BELL_LISTENER:?}"
 # Nothing answers there: the program finds no sound server.
 export PULSE_SERVER="unix:$WORK/no-server"
-BELLS="$WORK/bells.txt"
-
-LISTEN_PID=""
-trap '[ -z "$LISTEN_PID" ] || kill "$LISTEN_PID" 2>/dev/null || true; cleanup' EXIT
-"$LISTENER" >"$BELLS" &
-LISTEN_PID=$!
-for _ in $(seq 1 100); do
-    [ -s "$BELLS" ] && break
-    sleep 0.05
-done
-[ "$(head -n 1 "$BELLS")" = ready ] || fail "no se pueden oír las campanas del servidor X"
-
-# bells: how many bells have rung so far.
-bells() { tail -n +2 "$BELLS" | wc -l; }
+trap 'stop_bells; cleanup' EXIT
+listen_bells
 
 # wait_bells <count> [seconds]: true once that many bells have rung.
 wait_bells() {
