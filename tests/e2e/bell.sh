@@ -56,7 +56,7 @@ before=$(bells)
 wait_bells $((before + 11)) 5 || fail "el metrónomo da $(($(bells) - before)) campanas en 5 s"
 xdotool key alt+F4
 wait_grid_closed
-# The server's times of the beats heard, the first and last (the test's start and end) left out.
+# The server's times of the first eleven beats heard: ten gaps, each near the period.
 gaps=$(tail -n +$((before + 2)) "$BELLS" | awk 'NR > 1 { print $1 - last } { last = $1 }' |
     head -n 10)
 echo "intervalos del metrónomo (ms):" $gaps
