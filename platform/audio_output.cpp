@@ -90,7 +90,7 @@ void AudioOutput::connect() {
     }
 }
 
-void AudioOutput::disconnect() {
+void AudioOutput::dropStream() {
     ready_ = false;
     if (stream_ != nullptr) {
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
@@ -98,6 +98,10 @@ void AudioOutput::disconnect() {
         pa_stream_unref(stream_);
         stream_ = nullptr;
     }
+}
+
+void AudioOutput::disconnect() {
+    dropStream();
     if (context_ != nullptr) {
         pa_context_set_state_callback(context_, nullptr, nullptr);
         pa_context_disconnect(context_);
@@ -150,7 +154,12 @@ void AudioOutput::arm(pa_time_event* event, unsigned long usec) {
 void AudioOutput::timerFired(pa_mainloop_api*, pa_time_event* event, const timeval*, void* data) {
     auto* self = static_cast<AudioOutput*>(data);
     if (event == self->retry_) {
-        if (self->context_ == nullptr) self->connect();
+        if (self->context_ == nullptr) {
+            self->connect();
+        } else if (self->stream_ == nullptr &&
+                   pa_context_get_state(self->context_) == PA_CONTEXT_READY) {
+            self->openStream();
+        }
     } else if (self->stream_ != nullptr && pa_stream_get_state(self->stream_) == PA_STREAM_READY) {
         pa_operation_unref(pa_stream_cork(self->stream_, 1, nullptr, nullptr));
         self->corked_ = true;
@@ -181,7 +190,11 @@ void AudioOutput::streamChanged(pa_stream* stream, void* data) {
             break;
         case PA_STREAM_FAILED:
         case PA_STREAM_TERMINATED:
-            self->disconnect();
+            // The stream alone has ended (the output it played to went away, say) while the
+            // connection may still stand. Tearing the connection down here, inside the server's
+            // message that ended the stream, would free it under the library's feet: only the
+            // stream goes, and the retry opens a new one, or a new connection if that has gone.
+            self->dropStream();
             self->scheduleRetry(kRetryUsec);
             break;
         default:

@@ -36,6 +36,7 @@ class AudioOutput {
     static void streamChanged(pa_stream* stream, void* self);
     void connect();     // mainloop locked
     void disconnect();  // mainloop locked
+    void dropStream();  // mainloop locked
     void openStream();  // mainloop locked
     void scheduleRetry(unsigned long usec);
     void scheduleCork();

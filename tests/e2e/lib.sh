@@ -18,7 +18,7 @@ cleanup() {
 
 fail() {
     echo "FALLO: $*" >&2
-    import -window root "$SHOTS/failure.png" 2>/dev/null || true
+    import -silent -window root "$SHOTS/failure.png" 2>/dev/null || true
     exit 1
 }
 
@@ -253,12 +253,13 @@ tabs_until() {
     wait_cells_still
 }
 
-# shot <name> [crop]: a screenshot of the whole screen, or of a crop WxH+X+Y.
+# shot <name> [crop]: a screenshot of the whole screen, or of a crop WxH+X+Y. Silent: import
+# would ring the X server's bell, which the tests of the beep listen to.
 shot() {
     if [ -n "${2:-}" ]; then
-        import -window root -crop "$2" +repage "$SHOTS/$1.png"
+        import -silent -window root -crop "$2" +repage "$SHOTS/$1.png"
     else
-        import -window root "$SHOTS/$1.png"
+        import -silent -window root "$SHOTS/$1.png"
     fi
 }
 

@@ -4,13 +4,16 @@
 # test reaches it through PULSE_SERVER, and its null sink's monitor is recorded with parec.
 # VADOV_SOUND_ANALYSE is the program that finds the beeps in a recording; VADOV_SOUND_KEEP, when
 # set, names a file that keeps a copy of the recording.
+# Where the sound server plays the beeps, the X server's bell never rings (bell_lib.sh).
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/bell_lib.sh"
 : "${VADOV_SOUND_DIR:?no sound server}" "${VADOV_SOUND_ANALYSE:?}"
 export PULSE_SERVER="unix:$VADOV_SOUND_DIR/native"
 RATE=44100
 REC_PID=""
 REC="$WORK/recording.raw"
-trap 'stop_recording; cleanup' EXIT
+trap 'stop_recording; stop_bells; cleanup' EXIT
+listen_bells
 
 # start_recording: records the null sink's monitor into $REC until stop_recording.
 start_recording() {
@@ -85,4 +88,5 @@ check_beeps() {
         fail "los golpes distan $median ms, no $1"
     awk -v s="$sd" 'BEGIN { exit !(s <= 2) }' || fail "la dispersión de los golpes es $sd ms"
     [ "$others" -eq "$2" ] || fail "$others pitidos fuera del metrónomo, se esperaban $2"
+    [ "$(bells)" -eq 0 ] || fail "suena la campana $(bells) veces con el servidor de sonido"
 }

@@ -1,6 +1,7 @@
 // The beep on a real grid with a real sound server of the test's own: every press sounds (found
 // in a recording of the server's null sink); with the server gone the bell stands in and the
-// grid goes on; once the server is back the beeps sound again, without a restart of the program.
+// grid goes on; once the server is back the beeps sound again, without a restart of the program,
+// and the output comes back by itself even when nothing beeps while the server is away.
 #include <QAbstractButton>
 #include <QProcess>
 #include <QTimer>
@@ -41,6 +42,8 @@ class SoundOutputTest : public QObject {
     void initTestCase() { QVERIFY(server("start")); }
     void cleanupTestCase() { server("stop"); }
     void pressesSoundAndTheBellStandsInWhileTheServerIsAway();
+    void theOutputReconnectsWithNoBeepWhileTheServerIsAway();
+    void aStreamEndedByTheServerIsOpenedAgain();
 
   private:
     // Clicks the cells `gap` ms apart and returns how each beep went out.
@@ -103,6 +106,28 @@ void SoundOutputTest::pressesSoundAndTheBellStandsInWhileTheServerIsAway() {
         QTRY_VERIFY_WITH_TIMEOUT(BeepOutputReady(), 5000);
         QCOMPARE(pressRecorded(grid, {7, 8, 9, 10}).size(), std::size_t{4});
     });
+}
+
+void SoundOutputTest::theOutputReconnectsWithNoBeepWhileTheServerIsAway() {
+    QTRY_VERIFY_WITH_TIMEOUT(BeepOutputReady(), 5000);
+    QVERIFY(server("stop"));
+    QTRY_VERIFY_WITH_TIMEOUT(!BeepOutputReady(), 5000);
+    // Away for longer than one attempt to reconnect, which fails; a beep would try again at
+    // once, so none is played: the output has to keep trying of its own accord.
+    QTest::qWait(1500);
+    QVERIFY(!BeepOutputReady());
+    QVERIFY(server("start"));
+    QTRY_VERIFY_WITH_TIMEOUT(BeepOutputReady(), 5000);
+}
+
+void SoundOutputTest::aStreamEndedByTheServerIsOpenedAgain() {
+    QTRY_VERIFY_WITH_TIMEOUT(BeepOutputReady(), 5000);
+    // The output the stream plays to goes, and with it the stream; the connection stays.
+    QVERIFY(server("unplug"));
+    QTRY_VERIFY_WITH_TIMEOUT(!BeepOutputReady(), 5000);
+    QTest::qWait(1500);
+    QVERIFY(server("plug"));
+    QTRY_VERIFY_WITH_TIMEOUT(BeepOutputReady(), 5000);
 }
 
 QTEST_MAIN(SoundOutputTest)
