@@ -174,43 +174,53 @@ class TestResultsFile : public QObject {
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<bool>("overwrite");
-        QTest::addColumn<QByteArray>("kept");  // what stays in front of the new record
+        QTest::addColumn<QByteArray>("kept");   // what stays in front of the new record
+        QTest::addColumn<QByteArray>("after");  // what stays behind it
 
         const QByteArray records = Bytes(FormatRecord("uno", Run(1), RecordLayout::Full) +
                                          FormatRecord("dos", Run(2), RecordLayout::Basic));
         const QByteArray junk100(100, 'j');
         const QByteArray junk200(200, 'j');
-        QTest::newRow("overwrite replaces the records") << true << records << true << QByteArray();
+        QTest::newRow("overwrite replaces the records") << true << records << true << QByteArray() << QByteArray();
         QTest::newRow("overwrite creates the file")
-            << false << QByteArray() << true << QByteArray();
-        QTest::newRow("append adds the last line") << true << records << false << records;
-        QTest::newRow("append to an empty file") << true << QByteArray() << false << QByteArray();
+            << false << QByteArray() << true << QByteArray() << QByteArray();
+        QTest::newRow("append adds the last line") << true << records << false << records << QByteArray();
+        QTest::newRow("append to an empty file") << true << QByteArray() << false << QByteArray() << QByteArray();
         QTest::newRow("append after a trailing byte 26")
-            << true << records + "\x1A" << false << records;
+            << true << records + "\x1A" << false << records << QByteArray();
         QTest::newRow("append cuts text after a late byte 26")
-            << true << records + "\x1A" + junk100 << false << records;
+            << true << records + "\x1A" + junk100 << false << records << QByteArray();
         QTest::newRow("append cuts at the first byte 26 of the last 128 bytes")
-            << true << records + "\x1A" + junk100 + "\x1A" << false << records;
-        QTest::newRow("a byte 26 before the last 128 bytes stays")
-            << true << records + "\x1A" + junk200 << false << records + "\x1A" + junk200 + "\r\n";
+            << true << records + "\x1A" + junk100 + "\x1A" << false << records << QByteArray();
+        // A byte 26 further back ends the text the listing shows: the record goes in front of
+        // it, and the byte and all after it stay behind the record.
+        QTest::newRow("a byte 26 before the last 128 bytes stays behind the record")
+            << true << records + "\x1A" + junk200 << false << records << "\x1A" + junk200;
+        QTest::newRow("an early byte 26 and a late one")
+            << true << records + "\x1A" + junk200 + "\x1A" << false << records
+            << "\x1A" + junk200 + "\x1A";
+        QTest::newRow("an early byte 26 after a line without its line end")
+            << true << records + "tres\x1A" + junk200 << false << records + "tres\r\n"
+            << "\x1A" + junk200;
         // The new record must be a line of its own, and the old last line stay whole.
         QTest::newRow("append to text without a final line end")
-            << true << records + "tres\t3,00" << false << records + "tres\t3,00\r\n";
+            << true << records + "tres\t3,00" << false << records + "tres\t3,00\r\n" << QByteArray();
         QTest::newRow("append to LF-only line ends")
             << true << QByteArray("a\t1,00\nb\t2,00\n") << false
-            << QByteArray("a\t1,00\nb\t2,00\n\r\n");
+            << QByteArray("a\t1,00\nb\t2,00\n\r\n") << QByteArray();
         QTest::newRow("append after a byte 26 that ends a line without CR LF")
-            << true << records + "tres\t3,00\x1A" << false << records + "tres\t3,00\r\n";
+            << true << records + "tres\t3,00\x1A" << false << records + "tres\t3,00\r\n" << QByteArray();
         QTest::newRow("append to text ending in a CR")
-            << true << records + "tres\t3,00\r" << false << records + "tres\t3,00\r\n";
+            << true << records + "tres\t3,00\r" << false << records + "tres\t3,00\r\n" << QByteArray();
         QTest::newRow("append to a lone byte 26")
-            << true << QByteArray("\x1A") << false << QByteArray();
+            << true << QByteArray("\x1A") << false << QByteArray() << QByteArray();
     }
     void save() {
         QFETCH(bool, exists);
         QFETCH(QByteArray, before);
         QFETCH(bool, overwrite);
         QFETCH(QByteArray, kept);
+        QFETCH(QByteArray, after);
         const QString path = Path("save.tbl");
         QFile::remove(path);
         if (exists) QVERIFY(WriteBytes(path, before));
@@ -219,7 +229,12 @@ class TestResultsFile : public QObject {
         SaveOutcome outcome = SaveRecordToFile(Std(path), overwrite, record);
         QCOMPARE(outcome.Code, 0);
         QVERIFY(SaveOutcomeText(outcome).empty());
-        QCOMPARE(ReadBytes(path), kept + Bytes(record));
+        QCOMPARE(ReadBytes(path), kept + Bytes(record) + after);
+        // The saved record is the listing's last entry.
+        std::vector<std::string> texts;
+        QCOMPARE(ListRecordsInFile(Std(path), texts), 0);
+        QVERIFY(!texts.empty());
+        QCOMPARE(texts.back(), std::string("nuevo"));
     }
 
     void openFailures_data() {
