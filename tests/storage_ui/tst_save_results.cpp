@@ -3,6 +3,7 @@
 // left as they were; and names whose full path is longer than the name box.
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <QClipboard>
 #include <QDirIterator>
@@ -74,9 +75,10 @@ class SaveResultsTest : public QObject {
         QTest::newRow("a file as a directory") << "viejo.tbl/nuevo.tbl" << false << noPath;
         QTest::newRow("append to a directory") << "dir" << true << denied;
         QTest::newRow("overwrite a directory") << "dir" << false << denied;
-        // A device is no results file: refused before anything is written to it.
-        QTest::newRow("overwrite a full device") << "/dev/full" << false << denied;
-        QTest::newRow("append to a full device") << "/dev/full" << true << denied;
+        // A device is no results file: refused before anything is written to it. The device
+        // is a node of the test's own, so that no system device can be replaced.
+        QTest::newRow("overwrite a full device") << "lleno" << false << denied;
+        QTest::newRow("append to a full device") << "lleno" << true << denied;
         QTest::newRow("append to a pipe") << "tubo.tbl" << true << denied;
         QTest::newRow("overwrite a pipe") << "tubo.tbl" << false << denied;
     }
@@ -92,6 +94,11 @@ class SaveResultsTest : public QObject {
         QVERIFY(QDir(scratch.Path()).mkdir(QStringLiteral("dir")));
         QCOMPARE(::mkfifo(qPrintable(scratch.File(QStringLiteral("tubo.tbl"))), 0644), 0);
         QVERIFY(WriteBytes(scratch.File(QStringLiteral("viejo.tbl")), "antes\t1,00\r\n"));
+        const QByteArray device = QFile::encodeName(scratch.File(QStringLiteral("lleno")));
+        if (name == QStringLiteral("lleno") &&
+            ::mknod(device.constData(), S_IFCHR | 0666, ::makedev(1, 7)) != 0) {
+            QSKIP("device nodes can be made only by root");
+        }
         bool ran = false;
         const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
             SetResults(TestRun, 4);
@@ -104,6 +111,9 @@ class SaveResultsTest : public QObject {
             QCOMPARE(scratch.messages[0].caption, kCaption);
             QCOMPARE(Results(TestRun), Results(before));
             QCOMPARE(Files(scratch.Path()), files);
+            struct stat st {};
+            if (name == QStringLiteral("lleno"))
+                QVERIFY(::lstat(device.constData(), &st) == 0 && S_ISCHR(st.st_mode));
 
             Save(main, QStringLiteral("bien.tbl"), false);
             QCOMPARE(scratch.messages.size(), std::size_t{1});
