@@ -326,8 +326,8 @@ std::vector<std::string> AttributeNames(int fd, bool& ok) {
 // owner, group, extended attributes (the ACL among them) and permissions. False when any of it
 // could not be given, or came out different.
 bool CopyIdentity(int oldFd, const struct stat& old, int newFd) {
-    // The owner first, since a change of owner may drop permission bits.
-    (void)::fchown(newFd, old.st_uid, old.st_gid);
+    // Attributes and permissions while the new file is still this program's own; the owner
+    // last, and the permissions once more where the change of owner dropped a bit.
     bool listed = false;
     const std::vector<std::string> oldNames = AttributeNames(oldFd, listed);
     if (!listed) return false;
@@ -347,10 +347,14 @@ bool CopyIdentity(int oldFd, const struct stat& old, int newFd) {
         if (std::find(oldNames.begin(), oldNames.end(), name) != oldNames.end()) continue;
         if (::fremovexattr(newFd, name.c_str()) != 0 && errno != ENODATA) return false;
     }
-    if (::fchmod(newFd, old.st_mode & 07777) != 0) return false;
+    const mode_t mode = old.st_mode & 07777;
+    if (::fchmod(newFd, mode) != 0) return false;
+    (void)::fchown(newFd, old.st_uid, old.st_gid);
     struct stat now;
-    return ::fstat(newFd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
-           (now.st_mode & 07777) == (old.st_mode & 07777);
+    if (::fstat(newFd, &now) != 0) return false;
+    if ((now.st_mode & 07777) != mode && ::fchmod(newFd, mode) == 0 && ::fstat(newFd, &now) != 0)
+        return false;
+    return now.st_uid == old.st_uid && now.st_gid == old.st_gid && (now.st_mode & 07777) == mode;
 }
 
 // The name under which the kernel shows an open file of this process; linking it gives an
@@ -456,13 +460,13 @@ int TTextFile::Create(const std::string& path) {
     bool unnamed = false;
     std::string newName;
     int err = 0;
+    RemoveStaleCopies(dirFd);
     if (::access("/proc/self/fd", X_OK) == 0) {
         fd = ::openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
         unnamed = fd >= 0;
         err = errno;
     }
     if (fd < 0 && !(oldFd >= 0 && DirectoryRefuses(err))) {
-        RemoveStaleCopies(dirFd);
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
             newName = NewCopyName();
             fd = ::openat(dirFd, newName.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, mode);
@@ -661,6 +665,8 @@ int TTextFile::ReplaceInPlaceWithNewText() {
     struct stat st;
     std::string text;
     const bool read = ::fstat(fd_, &st) == 0 && ReadWhole(fd_, st.st_size, text);
+    // Taken back from the owner it was given, so that the sticky directory lets it go.
+    (void)::fchown(fd_, ::geteuid(), ::getegid());
     DropReplacement();
     ::close(fd_);
     fd_ = -1;

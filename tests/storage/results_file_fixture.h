@@ -107,22 +107,24 @@ inline bool FillUp(const QString& path) {
     return true;
 }
 
-// Takes CAP_DAC_OVERRIDE out of the effective capabilities for the life of the object, so that
-// root meets the permissions of directories as any user does.
+// Takes a capability (CAP_DAC_OVERRIDE unless told) out of the calling thread's effective
+// capabilities for the life of the object, so that root meets the permissions of directories,
+// or the rules of a sticky directory, as any user does.
 class TNoOverride {
   public:
-    TNoOverride() {
+    explicit TNoOverride(unsigned capability = CAP_DAC_OVERRIDE) {
         if (::geteuid() != 0) return;
         header_.version = _LINUX_CAPABILITY_VERSION_3;
         header_.pid = 0;
         if (::syscall(SYS_capget, &header_, saved_) != 0) return;
         __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        lowered[0].effective &= ~(1u << capability);
         active_ = ::syscall(SYS_capset, &header_, lowered) == 0;
     }
     ~TNoOverride() {
         if (active_) ::syscall(SYS_capset, &header_, saved_);
     }
+    bool Active() const { return active_; }
 
   private:
     __user_cap_header_struct header_{};
