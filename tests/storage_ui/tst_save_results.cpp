@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QDirIterator>
+#include <QProcess>
 #include <QtTest>
 
 #include "storage/io_error_text.h"
@@ -229,6 +230,54 @@ class SaveResultsTest : public QObject {
             QVERIFY(files.contains(path));
             ran = true;
         });
+        QCOMPARE(rc, 0);
+        QVERIFY(ran);
+    }
+
+    // "Grabar" while another program holds the file's lock for a second and a half: the main
+    // window goes on painting and shows the busy cursor while the save waits, and once the
+    // lock is free the record is saved behind the other's text and the cursor is as before.
+    void windowPaintsWhileASaveWaits() {
+        TScratch scratch;
+        QVERIFY(scratch.Ok());
+        const QString path = scratch.File(QStringLiteral("datos.tbl"));
+        QVERIFY(WriteBytes(path, "antes\t1,00\r\n"));
+        QProcess other;
+        other.start(QStringLiteral(VADOV_LOCK_HOLDER), {path, "1500", "otro\t5,00"});
+        QVERIFY(other.waitForReadyRead(5000));
+        QCOMPARE(other.readLine(), QByteArray("locked\n"));
+        bool ran = false;
+        const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
+            SetResults(TestRun, 2);
+            TPaintCounter counter(&main);
+            bool busyCursor = false;
+            int paintsWhileWaiting = -1;
+            bool otherStillHolds = false;
+            QTimer::singleShot(500, &main, [&] {
+                const QCursor* cursor = QApplication::overrideCursor();
+                busyCursor = cursor && cursor->shape() == Qt::WaitCursor;
+                counter.Reset();
+                main.update();
+            });
+            QTimer::singleShot(800, &main, [&] {
+                paintsWhileWaiting = counter.count;
+                otherStillHolds = other.state() == QProcess::Running;
+            });
+            QElapsedTimer clock;
+            clock.start();
+            Save(main, QStringLiteral("datos.tbl"), true);
+            const qint64 waited = clock.elapsed();
+            QVERIFY2(waited >= 900, qPrintable(QString::number(waited)));
+            QVERIFY(otherStillHolds);
+            QVERIFY(busyCursor);
+            QVERIFY2(paintsWhileWaiting > 0, qPrintable(QString::number(paintsWhileWaiting)));
+            QCOMPARE(QApplication::overrideCursor(), nullptr);
+            QVERIFY(scratch.messages.empty());
+            QCOMPARE(ReadBytes(path), "antes\t1,00\r\notro\t5,00\r\n" + Record(KeyText(main)));
+            ran = true;
+        });
+        QVERIFY(other.state() == QProcess::NotRunning || other.waitForFinished(10000));
+        QCOMPARE(other.exitCode(), 0);
         QCOMPARE(rc, 0);
         QVERIFY(ran);
     }
