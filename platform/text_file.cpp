@@ -375,7 +375,58 @@ bool WriteFully(int fd, const char* data, std::size_t size) {
     return Fully(size, [&](std::size_t done) { return ::write(fd, data + done, size - done); });
 }
 
-TTextFile::~TTextFile() {
+// The state of an open handle: the file, how it is open, and what a failure must put back.
+struct TTextFile::TState {
+    TState() = default;
+    TState(const TState&) = delete;
+    TState& operator=(const TState&) = delete;
+    ~TState();
+
+    int OpenRead(const std::string& path);
+    int Read(char* buffer, std::size_t capacity, std::size_t& got);
+    int Create(const std::string& path);
+    int OpenAppend(const std::string& path);
+    int Write(std::string_view bytes);
+    int Close();
+
+    enum class Mode {
+        Closed,
+        Read,
+        Append,          // at the end of the text, under the lock
+        AppendUnlocked,  // at the real end of the file, one write each, no lock kept
+        Insert,          // in front of an early byte 26, written on Close
+        Replace,         // a new file that takes the old one's place on Close
+        InPlace,         // the old file's contents replaced on Close
+    };
+
+    int OpenForInsert(int fd, long long mark, long long size);
+    int StartInPlace(int fd, long long size);
+    int CloseAppend();
+    int CloseBuffered();
+    int CloseReplace();
+    int ReplaceInPlaceWithNewText();
+    void RollBackAppend();
+    void DropReplacement();
+    void Reset();
+
+    int fd_ = -1;
+    Mode mode_ = Mode::Closed;
+    bool failed_ = false;         // a write failed; the handle only waits for Close
+    std::string path_;            // the file being written
+    long long appendStart_ = 0;   // where the appended text begins (the cut, or the byte 26)
+    long long originalSize_ = 0;  // size of the file before the append
+    std::string cutTail_;         // the bytes from appendStart_ to the old end of the file
+    std::string lineEnd_;         // written before the first bytes of an append
+    std::string pending_;         // the text written on Close (Insert, InPlace)
+    int dirFd_ = -1;              // the directory of the file being replaced
+    std::string name_;            // the file's name in that directory
+    std::string newName_;         // the name the new file has so far; empty while unnamed
+    bool unnamed_ = false;        // the new file is still without a name (O_TMPFILE)
+    bool firstWritten_ = false;   // an append without a lock has written its first bytes
+    int oldFd_ = -1;              // the replaced file, held locked until it is replaced
+};
+
+TTextFile::TState::TState::~TState() {
     if (fd_ < 0) return;
     if (mode_ == Mode::Append && !failed_) RollBackAppend();
     if (mode_ == Mode::Replace) DropReplacement();
@@ -384,7 +435,7 @@ TTextFile::~TTextFile() {
     CloseQuietly(dirFd_);
 }
 
-void TTextFile::Reset() {
+void TTextFile::TState::Reset() {
     fd_ = -1;
     oldFd_ = -1;
     dirFd_ = -1;
@@ -401,7 +452,7 @@ void TTextFile::Reset() {
     firstWritten_ = false;
 }
 
-int TTextFile::OpenRead(const std::string& path) {
+int TTextFile::TState::OpenRead(const std::string& path) {
     if (fd_ >= 0) Close();
     struct stat st;
     int fd = -1;
@@ -413,7 +464,7 @@ int TTextFile::OpenRead(const std::string& path) {
     return IoCode::Ok;
 }
 
-int TTextFile::Read(char* buffer, std::size_t capacity, std::size_t& got) {
+int TTextFile::TState::Read(char* buffer, std::size_t capacity, std::size_t& got) {
     got = 0;
     if (fd_ < 0) return kFileNotOpen;
     if (mode_ != Mode::Read) return kFileNotOpenForInput;
@@ -427,7 +478,7 @@ int TTextFile::Read(char* buffer, std::size_t capacity, std::size_t& got) {
     }
 }
 
-int TTextFile::Create(const std::string& path) {
+int TTextFile::TState::Create(const std::string& path) {
     if (fd_ >= 0) Close();
     const std::string target = LinkTarget(path);
     const std::string::size_type slash = target.find_last_of('/');
@@ -504,7 +555,7 @@ int TTextFile::Create(const std::string& path) {
 
 // Replaces the text of a locked file in place on Close, keeping its old text so that a failure
 // can put it back.
-int TTextFile::StartInPlace(int fd, long long size) {
+int TTextFile::TState::StartInPlace(int fd, long long size) {
     std::string old;
     if (!ReadWhole(fd, size, old)) {
         ::close(fd);
@@ -519,7 +570,7 @@ int TTextFile::StartInPlace(int fd, long long size) {
     return IoCode::Ok;
 }
 
-int TTextFile::OpenAppend(const std::string& path) {
+int TTextFile::TState::OpenAppend(const std::string& path) {
     if (fd_ >= 0) Close();
     struct stat st;
     int fd = -1;
@@ -583,7 +634,7 @@ int TTextFile::OpenAppend(const std::string& path) {
     return IoCode::Ok;
 }
 
-int TTextFile::Write(std::string_view bytes) {
+int TTextFile::TState::Write(std::string_view bytes) {
     if (fd_ < 0) return kFileNotOpen;
     if (mode_ == Mode::Read) return kFileNotOpenForOutput;
     if (failed_) return IoCode::WriteError;
@@ -615,12 +666,12 @@ int TTextFile::Write(std::string_view bytes) {
     return IoCode::Ok;
 }
 
-void TTextFile::RollBackAppend() {
+void TTextFile::TState::RollBackAppend() {
     Restore(fd_, appendStart_, cutTail_, originalSize_);
     (void)Flush(fd_);
 }
 
-void TTextFile::DropReplacement() {
+void TTextFile::TState::DropReplacement() {
     if (!newName_.empty() && dirFd_ >= 0) ::unlinkat(dirFd_, newName_.c_str(), 0);
     newName_.clear();
 }
@@ -628,7 +679,7 @@ void TTextFile::DropReplacement() {
 // Appending under the lock, or without one: the flush decides, and a failure under the lock
 // puts the file back. The close that follows changes nothing any more: its answer comes after
 // the lock is gone, when no other program may be told otherwise.
-int TTextFile::CloseAppend() {
+int TTextFile::TState::CloseAppend() {
     int result = failed_ ? IoCode::WriteError : IoCode::Ok;
     if (!failed_ && !Flush(fd_)) {
         result = IoCode::WriteError;
@@ -641,7 +692,7 @@ int TTextFile::CloseAppend() {
 
 // The text kept for Close written where it goes in one write: the record and the kept tail in
 // front of an early byte 26, or the whole new text over the old one, which is then cut to it.
-int TTextFile::CloseBuffered() {
+int TTextFile::TState::CloseBuffered() {
     std::string text;
     if (mode_ == Mode::Insert) {
         text = lineEnd_ + pending_ + cutTail_;
@@ -661,7 +712,7 @@ int TTextFile::CloseBuffered() {
 // A directory that does not let this program put the new file in the old one's place (a
 // sticky directory, where only a file's owner may replace it): the new text replaces the old
 // one's in place.
-int TTextFile::ReplaceInPlaceWithNewText() {
+int TTextFile::TState::ReplaceInPlaceWithNewText() {
     struct stat st;
     std::string text;
     const bool read = ::fstat(fd_, &st) == 0 && ReadWhole(fd_, st.st_size, text);
@@ -688,7 +739,7 @@ int TTextFile::ReplaceInPlaceWithNewText() {
 // held locked. Where there was no file, the new one is given the name only if still no other
 // file has it; one that another program made meanwhile is replaced under its lock like any
 // other.
-int TTextFile::CloseReplace() {
+int TTextFile::TState::CloseReplace() {
     bool ok = !failed_ && Flush(fd_);
     bool placed = false;
     const std::string proc = ProcName(fd_);
@@ -743,7 +794,7 @@ int TTextFile::CloseReplace() {
     return ok && placed ? IoCode::Ok : IoCode::WriteError;
 }
 
-int TTextFile::Close() {
+int TTextFile::TState::Close() {
     if (fd_ < 0) return kFileNotOpen;
     switch (mode_) {
         case Mode::Read: {
@@ -760,3 +811,16 @@ int TTextFile::Close() {
             return CloseAppend();
     }
 }
+
+TTextFile::TTextFile() : state_(std::make_unique<TState>()) {}
+TTextFile::~TTextFile() = default;
+
+int TTextFile::OpenRead(const std::string& path) { return state_->OpenRead(path); }
+int TTextFile::Read(char* buffer, std::size_t capacity, std::size_t& got) {
+    return state_->Read(buffer, capacity, got);
+}
+int TTextFile::Create(const std::string& path) { return state_->Create(path); }
+int TTextFile::OpenAppend(const std::string& path) { return state_->OpenAppend(path); }
+int TTextFile::Write(std::string_view bytes) { return state_->Write(bytes); }
+int TTextFile::Close() { return state_->Close(); }
+bool TTextFile::IsOpen() const { return state_->fd_ >= 0; }

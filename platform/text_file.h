@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -68,7 +69,7 @@ bool WriteFully(int fd, const char* data, std::size_t size);
 //     the file is not changed any more.
 class TTextFile {
   public:
-    TTextFile() = default;
+    TTextFile();
     TTextFile(const TTextFile&) = delete;
     TTextFile& operator=(const TTextFile&) = delete;
     ~TTextFile();
@@ -92,42 +93,10 @@ class TTextFile {
     // that a full disk or a removed medium is reported here at the latest.
     int Close();
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const;
 
   private:
-    enum class Mode {
-        Closed,
-        Read,
-        Append,          // at the end of the text, under the lock
-        AppendUnlocked,  // at the real end of the file, one write each, no lock kept
-        Insert,          // in front of an early byte 26, written on Close
-        Replace,         // a new file that takes the old one's place on Close
-        InPlace,         // the old file's contents replaced on Close
-    };
-
-    int OpenForInsert(int fd, long long mark, long long size);
-    int StartInPlace(int fd, long long size);
-    int CloseAppend();
-    int CloseBuffered();
-    int CloseReplace();
-    int ReplaceInPlaceWithNewText();
-    void RollBackAppend();
-    void DropReplacement();
-    void Reset();
-
-    int fd_ = -1;
-    Mode mode_ = Mode::Closed;
-    bool failed_ = false;         // a write failed; the handle only waits for Close
-    std::string path_;            // the file being written
-    long long appendStart_ = 0;   // where the appended text begins (the cut, or the byte 26)
-    long long originalSize_ = 0;  // size of the file before the append
-    std::string cutTail_;         // the bytes from appendStart_ to the old end of the file
-    std::string lineEnd_;         // written before the first bytes of an append
-    std::string pending_;         // the text written on Close (Insert, InPlace)
-    int dirFd_ = -1;              // the directory of the file being replaced
-    std::string name_;            // the file's name in that directory
-    std::string newName_;         // the name the new file has so far; empty while unnamed
-    bool unnamed_ = false;        // the new file is still without a name (O_TMPFILE)
-    bool firstWritten_ = false;   // an append without a lock has written its first bytes
-    int oldFd_ = -1;              // the replaced file, held locked until it is replaced
+    // What a handle holds while it is open; each system's implementation has its own.
+    struct TState;
+    std::unique_ptr<TState> state_;
 };
