@@ -537,7 +537,9 @@ int TTextFile::TState::Create(const std::string& path) {
     // Held while it lives, so that no other program takes it for one left by a dead program.
     (void)TryLockWholeFile(fd);
     if (oldFd >= 0 && !CopyIdentity(oldFd, old, fd)) {
-        // The file would change hands: its text changes in place instead.
+        // The file would change hands: its text changes in place instead. The new file is
+        // taken back first if it was given away, so that a sticky directory lets it go.
+        (void)::fchown(fd, ::geteuid(), ::getegid());
         ::close(fd);
         if (!newName.empty()) ::unlinkat(dirFd, newName.c_str(), 0);
         ::close(dirFd);
