@@ -281,6 +281,41 @@ class SaveResultsTest : public QObject {
         QCOMPARE(rc, 0);
         QVERIFY(ran);
     }
+
+    // The main window's Close while a save waits for another program's lock: the save goes on
+    // to its end and the record is saved; the Close is held back until then, and then ends the
+    // program as a Close does.
+    void closeWhileASaveWaits() {
+        TScratch scratch;
+        QVERIFY(scratch.Ok());
+        const QString path = scratch.File(QStringLiteral("datos.tbl"));
+        QVERIFY(WriteBytes(path, "antes\t1,00\r\n"));
+        QProcess other;
+        other.start(QStringLiteral(VADOV_LOCK_HOLDER), {path, "1000"});
+        QVERIFY(other.waitForReadyRead(5000));
+        QCOMPARE(other.readLine(), QByteArray("locked\n"));
+        bool ran = false;
+        const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
+            SetResults(TestRun, 3);
+            const QByteArray record = Record(KeyText(main));
+            bool visibleAfterClose = false;
+            QTimer::singleShot(300, &main, [&] {
+                main.close();
+                visibleAfterClose = main.isVisible();
+            });
+            Save(main, QStringLiteral("datos.tbl"), true);
+            QVERIFY(visibleAfterClose);
+            QVERIFY(main.isVisible());
+            QVERIFY(scratch.messages.empty());
+            QCOMPARE(ReadBytes(path), "antes\t1,00\r\n" + record);
+            const QPointer<QWidget> window(&main);
+            QTRY_VERIFY_WITH_TIMEOUT(!window || !window->isVisible(), 5000);
+            ran = true;
+        });
+        QVERIFY(other.state() == QProcess::NotRunning || other.waitForFinished(10000));
+        QCOMPARE(rc, 0);
+        QVERIFY(ran);
+    }
 };
 
 QTEST_MAIN(SaveResultsTest)
