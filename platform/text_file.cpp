@@ -771,6 +771,8 @@ int TTextFile::TState::CloseReplace() {
             if (!ok && errno != EEXIST) break;
         }
         if (!ok) newName_.clear();
+        // A file system that will not name it: the old file takes the new text in place.
+        if (!ok && oldFd_ >= 0) return ReplaceInPlaceWithNewText();
     }
     if (ok && !placed) {
         if (::renameat(dirFd_, newName_.c_str(), dirFd_, name_.c_str()) == 0) {
