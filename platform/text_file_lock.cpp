@@ -48,11 +48,12 @@ class TWakeTimer {
         using namespace std::chrono;
         const auto left = std::max(deadline - steady_clock::now(), steady_clock::duration{1});
         const auto whole = duration_cast<seconds>(left);
-        itimerspec spec{};
-        spec.it_value.tv_sec = static_cast<time_t>(whole.count());
-        spec.it_value.tv_nsec = static_cast<long>(duration_cast<nanoseconds>(left - whole).count());
-        spec.it_interval.tv_nsec = 20'000'000;
-        ::timer_settime(timer_, 0, &spec, nullptr);
+        itimerspec timing{};
+        timing.it_value.tv_sec = static_cast<time_t>(whole.count());
+        timing.it_value.tv_nsec =
+            static_cast<long>(duration_cast<nanoseconds>(left - whole).count());
+        timing.it_interval.tv_nsec = 20'000'000;
+        ::timer_settime(timer_, 0, &timing, nullptr);
     }
     ~TWakeTimer() {
         if (armed_) ::timer_delete(timer_);
