@@ -173,8 +173,9 @@ class TestSharedResultsFile : public QObject {
     void initTestCase() { ::signal(SIGPIPE, SIG_IGN); }
 
     // Eight programs save 200 records each into one file at once: every record is a whole line
-    // of its own, none is lost, and the line that was there stays first; with locks kept, and
-    // on a file system that keeps none (where every record is one write at the real end).
+    // of its own, none is lost or refused, and the line that was there stays first; with locks
+    // kept, and on a file system that keeps none (where every record is one write at the real
+    // end).
     void manyProgramsSaveAtOnce_data() {
         QTest::addColumn<bool>("locks");
         QTest::newRow("locks kept") << true;
@@ -189,6 +190,10 @@ class TestSharedResultsFile : public QObject {
         QVERIFY(WriteBytes(path, first));
         constexpr int kPrograms = 8;
         constexpr int kSaves = 200;
+        // With locks, another program lists the file in a loop meanwhile, as "Cargar" does: its
+        // shared lock is served in turn with the saves', and none of them is refused.
+        QProcess reader;
+        if (locks) StartSaver(reader, {path, "list", "lector", "100000"});
         std::vector<std::unique_ptr<QProcess>> savers;
         for (int p = 0; p < kPrograms; ++p) {
             savers.push_back(std::make_unique<QProcess>());
@@ -199,6 +204,15 @@ class TestSharedResultsFile : public QObject {
         for (auto& saver : savers) {
             QVERIFY(saver->waitForFinished(120000));
             QCOMPARE(saver->exitCode(), 0);
+        }
+        if (locks) {
+            reader.kill();
+            reader.waitForFinished();
+            const QList<QByteArray> listings = reader.readAllStandardOutput().split('\n');
+            QVERIFY(listings.size() > 10);
+            for (const QByteArray& listing : listings) {
+                if (!listing.isEmpty()) QCOMPARE(listing.split(' ').front(), QByteArray("0"));
+            }
         }
         const QList<QByteArray> lines = ReadBytes(path).split('\n');
         QCOMPARE(lines.size(), 1 + kPrograms * kSaves + 1);  // the last is empty, after CR LF
