@@ -61,10 +61,11 @@ bool WriteFully(int fd, const char* data, std::size_t size);
 //     back on failure. In place, the new text is written over the old in one write and the
 //     file then cut to it, so a crash can only leave the new text followed by the rest of the
 //     old one, in the moment between the two calls.
-//  7. No copies of the text are left behind by a program that dies: the new file has no name
-//     until it is complete where the file system allows, and otherwise the next replacement in
-//     the same directory removes such files that no program holds and that are a minute old.
-//     A path that can be appended to can also be replaced, however long it is.
+//  7. No copies of the text stay behind a program that dies: the new file has no name until
+//     it is complete where the file system allows (then only a death in the moment between
+//     naming it and putting it in place leaves it), and the next replacement in the same
+//     directory removes such files that no program holds and that are a minute old. A path
+//     that can be appended to can also be replaced, however long it is.
 //  8. Close's answer is final and is decided while the lock is held: once the lock is let go,
 //     the file is not changed any more.
 class TTextFile {
