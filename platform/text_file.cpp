@@ -1,14 +1,19 @@
 #include "platform/text_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
+#include <vector>
 
 #include "platform/text_file_lock.h"
 
@@ -122,8 +127,10 @@ void CloseQuietly(int& fd) {
 // directory, a pipe, a socket, a device) is refused before it is opened, and once more after,
 // since the open does not wait for a pipe's other end. Another program may replace the file
 // while this one waits for the lock: the lock then holds the old file, and the file now named
-// is opened and locked instead. st describes the file under the lock.
-int OpenLocked(const std::string& path, int access, bool exclusive, int& fdOut, struct stat& st) {
+// is opened and locked instead. st describes the file under the lock; locked tells whether the
+// file system keeps locks at all.
+int OpenLocked(const std::string& path, int access, bool exclusive, int& fdOut, struct stat& st,
+               bool& locked) {
     const auto deadline = std::chrono::steady_clock::now() + kLockWaitLimit;
     for (;;) {
         struct stat named;
@@ -136,11 +143,12 @@ int OpenLocked(const std::string& path, int access, bool exclusive, int& fdOut, 
             return IoCode::AccessDenied;
         }
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        const int code = LockWholeFile(fd, exclusive, deadline);
-        if (code != IoCode::Ok) {
+        const LockOutcome lock = LockWholeFile(fd, exclusive, deadline);
+        if (lock == LockOutcome::InUse) {
             ::close(fd);
-            return code;
+            return IoCode::FileInUse;
         }
+        locked = lock == LockOutcome::Held;
         if (::stat(path.c_str(), &named) == 0 && named.st_dev == st.st_dev &&
             named.st_ino == st.st_ino && ::fstat(fd, &st) == 0) {
             fdOut = fd;
@@ -165,13 +173,201 @@ bool DirectoryRefuses(int err) {
     return err == EACCES || err == EPERM || err == EROFS || err == ENOSPC || err == EDQUOT;
 }
 
-// Makes the directory entry of a replaced file durable. A directory that cannot be flushed is
-// left as the file system keeps it.
-void FlushDirectory(const std::string& path) {
-    int fd = ::open(ParentDirectory(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)::fsync(fd);
-    ::close(fd);
+// Where the first byte 26 of a file stands, -1 when it has none.
+int FindEndMark(int fd, long long size, long long& mark) {
+    constexpr std::size_t kPiece = 64 * 1024;
+    std::string piece(kPiece, '\0');
+    mark = -1;
+    for (long long at = 0; at < size;) {
+        const std::size_t count = static_cast<std::size_t>(std::min<long long>(kPiece, size - at));
+        if (!PreadFully(fd, piece.data(), count, static_cast<off_t>(at))) return IoCode::ReadError;
+        const std::string_view bytes(piece.data(), count);
+        const std::string_view::size_type found = bytes.find(kEndMark);
+        if (found != std::string_view::npos) {
+            mark = at + static_cast<long long>(found);
+            return IoCode::Ok;
+        }
+        at += static_cast<long long>(count);
+    }
+    return IoCode::Ok;
+}
+
+// The line end to write at position at so that a new line begins there: none after CR LF, the
+// LF after a lone CR, CR LF after anything else; none at the start of the file.
+int LineEndBefore(int fd, long long at, std::string& lineEnd) {
+    lineEnd.clear();
+    if (at <= 0) return IoCode::Ok;
+    char last[2] = {0, 0};
+    const long long from = std::max(0LL, at - 2);
+    const std::size_t count = static_cast<std::size_t>(at - from);
+    if (!PreadFully(fd, last + (2 - count), count, static_cast<off_t>(from))) {
+        return IoCode::ReadError;
+    }
+    if (last[1] == '\r') {
+        lineEnd = "\n";
+    } else if (!(last[0] == '\r' && last[1] == '\n')) {
+        lineEnd = "\r\n";
+    }
+    return IoCode::Ok;
+}
+
+// LineEndBefore at the real end of a file that other programs may be appending to without a
+// lock. Another program's write in progress may show as a last line without its line end, so
+// a missing line end counts only once the file's size has stayed the same for a moment; a file
+// that keeps growing is being given whole records, which end in one.
+int UnlockedLineEnd(int fd, std::string& lineEnd) {
+    lineEnd.clear();
+    for (int look = 0; look < 5; ++look) {
+        struct stat st;
+        if (::fstat(fd, &st) != 0) return IoCode::ReadError;
+        std::string end;
+        if (const int code = LineEndBefore(fd, st.st_size, end); code != IoCode::Ok) return code;
+        if (end.empty()) return IoCode::Ok;
+        ::usleep(2000);
+        struct stat later;
+        if (::fstat(fd, &later) != 0) return IoCode::ReadError;
+        if (later.st_size == st.st_size) {
+            lineEnd = end;
+            return IoCode::Ok;
+        }
+    }
+    return IoCode::Ok;
+}
+
+bool ReadWhole(int fd, long long size, std::string& text) {
+    text.assign(static_cast<std::size_t>(size), '\0');
+    return size == 0 || PreadFully(fd, text.data(), text.size(), 0);
+}
+
+// The names of the new files that replace results files: a dot, "vadov-" and six characters.
+constexpr std::string_view kCopyPrefix = ".vadov-";
+constexpr std::size_t kCopyNameLength = kCopyPrefix.size() + 6;
+// How old a new file left by a program must be before another may remove it.
+constexpr time_t kStaleAfterSeconds = 60;
+
+std::string NewCopyName() {
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char random[6] = {};
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        for (std::size_t i = 0; i < sizeof random; ++i)
+            random[i] = static_cast<unsigned char>((now >> (8 * i)) ^ ::getpid());
+    }
+    std::string name(kCopyPrefix);
+    for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
+    return name;
+}
+
+bool IsCopyName(std::string_view name) {
+    return name.size() == kCopyNameLength && name.substr(0, kCopyPrefix.size()) == kCopyPrefix;
+}
+
+// Removes from a directory the new files that programs which died while replacing a file left
+// there: regular files of the copies' names that no program holds (every program holds its
+// own copy's lock while it lives) and that have not changed for a minute.
+void RemoveStaleCopies(int dirFd) {
+    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0) return;
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return;
+    }
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsCopyName(entry->d_name)) continue;
+        struct stat named;
+        if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(named.st_mode) || now - named.st_mtime < kStaleAfterSeconds) {
+            continue;
+        }
+        const int fd =
+            ::openat(dirFd, entry->d_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held;
+        if (::fstat(fd, &held) == 0 && held.st_ino == named.st_ino && TryLockWholeFile(fd)) {
+            struct stat again;
+            if (::fstatat(dirFd, entry->d_name, &again, AT_SYMLINK_NOFOLLOW) == 0 &&
+                again.st_ino == held.st_ino && again.st_dev == held.st_dev) {
+                ::unlinkat(dirFd, entry->d_name, 0);
+            }
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+std::vector<std::string> AttributeNames(int fd, bool& ok) {
+    ok = true;
+    for (;;) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size < 0) {
+            ok = errno == ENOTSUP;
+            return {};
+        }
+        std::string list(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::flistxattr(fd, list.data(), list.size());
+        if (got < 0 && errno == ERANGE) continue;  // it grew meanwhile
+        if (got < 0) {
+            ok = false;
+            return {};
+        }
+        std::vector<std::string> names;
+        for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+            const std::size_t end = list.find('\0', at);
+            names.push_back(list.substr(at, end - at));
+            at = end + 1;
+        }
+        return names;
+    }
+}
+
+// Gives a new file everything of the old one that a name's file carries besides its text:
+// owner, group, extended attributes (the ACL among them) and permissions. False when any of it
+// could not be given, or came out different.
+bool CopyIdentity(int oldFd, const struct stat& old, int newFd) {
+    // Attributes and permissions while the new file is still this program's own; the owner
+    // last, and the permissions once more where the change of owner dropped a bit.
+    bool listed = false;
+    const std::vector<std::string> oldNames = AttributeNames(oldFd, listed);
+    if (!listed) return false;
+    for (const std::string& name : oldNames) {
+        const ssize_t size = ::fgetxattr(oldFd, name.c_str(), nullptr, 0);
+        if (size < 0) return false;
+        std::string value(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::fgetxattr(oldFd, name.c_str(), value.data(), value.size());
+        if (got < 0) return false;
+        if (::fsetxattr(newFd, name.c_str(), value.data(), static_cast<std::size_t>(got), 0) != 0)
+            return false;
+    }
+    // What the directory gave the new file of its own (a default ACL) is not the old file's.
+    const std::vector<std::string> newNames = AttributeNames(newFd, listed);
+    if (!listed) return false;
+    for (const std::string& name : newNames) {
+        if (std::find(oldNames.begin(), oldNames.end(), name) != oldNames.end()) continue;
+        if (::fremovexattr(newFd, name.c_str()) != 0 && errno != ENODATA) return false;
+    }
+    const mode_t mode = old.st_mode & 07777;
+    if (::fchmod(newFd, mode) != 0) return false;
+    (void)::fchown(newFd, old.st_uid, old.st_gid);
+    struct stat now;
+    if (::fstat(newFd, &now) != 0) return false;
+    if ((now.st_mode & 07777) != mode && ::fchmod(newFd, mode) == 0 && ::fstat(newFd, &now) != 0)
+        return false;
+    return now.st_uid == old.st_uid && now.st_gid == old.st_gid && (now.st_mode & 07777) == mode;
+}
+
+// The name under which the kernel shows an open file of this process; linking it gives an
+// unnamed file its name.
+std::string ProcName(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Opens the directory of a file for making and renaming files in it; it may be flushed when
+// it could be opened for reading.
+int OpenDirectory(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return fd;
 }
 
 }  // namespace
@@ -180,38 +376,96 @@ bool WriteFully(int fd, const char* data, std::size_t size) {
     return Fully(size, [&](std::size_t done) { return ::write(fd, data + done, size - done); });
 }
 
-TTextFile::~TTextFile() {
+// The state of an open handle: the file, how it is open, and what a failure must put back.
+struct TTextFile::TState {
+    TState() = default;
+    TState(const TState&) = delete;
+    TState& operator=(const TState&) = delete;
+    ~TState();
+
+    int OpenRead(const std::string& path);
+    int Read(char* buffer, std::size_t capacity, std::size_t& got);
+    int Create(const std::string& path);
+    int OpenAppend(const std::string& path);
+    int Write(std::string_view bytes);
+    int Close();
+
+    enum class Mode {
+        Closed,
+        Read,
+        Append,          // at the end of the text, under the lock
+        AppendUnlocked,  // at the real end of the file, one write each, no lock kept
+        Insert,          // in front of an early byte 26, written on Close
+        Replace,         // a new file that takes the old one's place on Close
+        InPlace,         // the old file's contents replaced on Close
+    };
+
+    int OpenForInsert(int fd, long long mark, long long size);
+    int StartInPlace(int fd, long long size);
+    int CloseAppend();
+    int CloseBuffered();
+    int CloseReplace();
+    int ReplaceInPlaceWithNewText();
+    void RollBackAppend();
+    void DropReplacement();
+    void Reset();
+
+    int fd_ = -1;
+    Mode mode_ = Mode::Closed;
+    bool failed_ = false;         // a write failed; the handle only waits for Close
+    std::string path_;            // the file being written
+    long long appendStart_ = 0;   // where the appended text begins (the cut, or the byte 26)
+    long long originalSize_ = 0;  // size of the file before the append
+    std::string cutTail_;         // the bytes from appendStart_ to the old end of the file
+    std::string lineEnd_;         // written before the first bytes of an append
+    std::string pending_;         // the text written on Close (Insert, InPlace)
+    int dirFd_ = -1;              // the directory of the file being replaced
+    std::string name_;            // the file's name in that directory
+    std::string newName_;         // the name the new file has so far; empty while unnamed
+    bool unnamed_ = false;        // the new file is still without a name (O_TMPFILE)
+    bool firstWritten_ = false;   // an append without a lock has written its first bytes
+    int oldFd_ = -1;              // the replaced file, held locked until it is replaced
+};
+
+TTextFile::TState::TState::~TState() {
     if (fd_ < 0) return;
     if (mode_ == Mode::Append && !failed_) RollBackAppend();
     if (mode_ == Mode::Replace) DropReplacement();
     ::close(fd_);
     CloseQuietly(oldFd_);
+    CloseQuietly(dirFd_);
 }
 
-void TTextFile::Reset() {
+void TTextFile::TState::Reset() {
     fd_ = -1;
     oldFd_ = -1;
+    dirFd_ = -1;
     mode_ = Mode::Closed;
     failed_ = false;
     path_.clear();
     appendStart_ = originalSize_ = 0;
     cutTail_.clear();
     lineEnd_.clear();
-    newPath_.clear();
+    pending_.clear();
+    name_.clear();
+    newName_.clear();
+    unnamed_ = false;
+    firstWritten_ = false;
 }
 
-int TTextFile::OpenRead(const std::string& path) {
+int TTextFile::TState::OpenRead(const std::string& path) {
     if (fd_ >= 0) Close();
     struct stat st;
     int fd = -1;
-    const int code = OpenLocked(path, O_RDONLY, false, fd, st);
+    bool locked = false;
+    const int code = OpenLocked(path, O_RDONLY, false, fd, st, locked);
     if (code != IoCode::Ok) return code;
     fd_ = fd;
     mode_ = Mode::Read;
     return IoCode::Ok;
 }
 
-int TTextFile::Read(char* buffer, std::size_t capacity, std::size_t& got) {
+int TTextFile::TState::Read(char* buffer, std::size_t capacity, std::size_t& got) {
     got = 0;
     if (fd_ < 0) return kFileNotOpen;
     if (mode_ != Mode::Read) return kFileNotOpenForInput;
@@ -225,142 +479,189 @@ int TTextFile::Read(char* buffer, std::size_t capacity, std::size_t& got) {
     }
 }
 
-int TTextFile::Create(const std::string& path) {
+int TTextFile::TState::Create(const std::string& path) {
     if (fd_ >= 0) Close();
     const std::string target = LinkTarget(path);
+    const std::string::size_type slash = target.find_last_of('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    int dirFd = OpenDirectory(ParentDirectory(target));
+    if (dirFd < 0) return OpenErrorCode(errno, target);
+
     struct stat old;
     int oldFd = -1;
-    if (::stat(target.c_str(), &old) == 0 || errno != ENOENT) {
+    if (::fstatat(dirFd, name.c_str(), &old, 0) == 0 || errno != ENOENT) {
         // The file that is there is replaced only under its lock.
-        const int code = OpenLocked(target, O_RDWR, true, oldFd, old);
-        if (code != IoCode::Ok) return code;
+        bool locked = false;
+        const int code = OpenLocked(target, O_RDWR, true, oldFd, old, locked);
+        if (code != IoCode::Ok) {
+            ::close(dirFd);
+            return code;
+        }
+    }
+    path_ = target;
+    // Another name of the same file would keep the old text: the text changes in place.
+    if (oldFd >= 0 && old.st_nlink > 1) {
+        ::close(dirFd);
+        return StartInPlace(oldFd, static_cast<long long>(old.st_size));
     }
 
-    std::string newPath = ParentDirectory(target) + "/.vadov-XXXXXX";
-    int fd = ::mkostemp(newPath.data(), O_CLOEXEC);
+    // The new file: without a name where the file system makes such files, so that nothing of
+    // it stays behind if the program dies; otherwise under a name of its own.
+    const mode_t mode = oldFd >= 0 ? 0600 : 0666;
+    int fd = -1;
+    bool unnamed = false;
+    std::string newName;
+    int err = 0;
+    RemoveStaleCopies(dirFd);
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        fd = ::openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+        unnamed = fd >= 0;
+        err = errno;
+    }
+    if (fd < 0 && !(oldFd >= 0 && DirectoryRefuses(err))) {
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            newName = NewCopyName();
+            fd = ::openat(dirFd, newName.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, mode);
+            err = errno;
+            if (fd < 0 && err != EEXIST) break;
+        }
+    }
     if (fd < 0) {
-        const int err = errno;
+        ::close(dirFd);
         if (oldFd >= 0 && DirectoryRefuses(err)) {
-            fd_ = oldFd;
-            path_ = target;
-            return RewriteInPlace(oldFd, static_cast<long long>(old.st_size));
+            return StartInPlace(oldFd, static_cast<long long>(old.st_size));
         }
         CloseQuietly(oldFd);
+        path_.clear();
         return OpenErrorCode(err, target);
     }
-    if (oldFd >= 0) {
-        // The new file takes the old one's owner (where this program may give it) and
-        // permissions; the owner first, since a change of owner may drop permission bits.
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            // Only the owner may not be given: the new file stays this program's.
-        }
-        (void)::fchmod(fd, old.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        (void)::fchmod(fd, 0666 & ~mask);
+    // Held while it lives, so that no other program takes it for one left by a dead program.
+    (void)TryLockWholeFile(fd);
+    if (oldFd >= 0 && !CopyIdentity(oldFd, old, fd)) {
+        // The file would change hands: its text changes in place instead. The new file is
+        // taken back first if it was given away, so that a sticky directory lets it go.
+        (void)::fchown(fd, ::geteuid(), ::getegid());
+        ::close(fd);
+        if (!newName.empty()) ::unlinkat(dirFd, newName.c_str(), 0);
+        ::close(dirFd);
+        return StartInPlace(oldFd, static_cast<long long>(old.st_size));
     }
     fd_ = fd;
     oldFd_ = oldFd;
+    dirFd_ = dirFd;
     mode_ = Mode::Replace;
-    path_ = target;
-    newPath_ = newPath;
+    name_ = name;
+    newName_ = newName;
+    unnamed_ = unnamed;
     return IoCode::Ok;
 }
 
-// Rewrites a locked file from its start, keeping its old text so that a failure can put it back.
-int TTextFile::RewriteInPlace(int fd, long long size) {
-    std::string old(static_cast<std::size_t>(size), '\0');
-    int code = IoCode::Ok;
-    if (size > 0 && !PreadFully(fd, old.data(), old.size(), 0)) {
-        code = IoCode::ReadError;
-    } else if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) < 0) {
-        code = OpenErrorCode(errno, path_);
-        Restore(fd, 0, old, size);
-    }
-    if (code != IoCode::Ok) {
+// Replaces the text of a locked file in place on Close, keeping its old text so that a failure
+// can put it back.
+int TTextFile::TState::StartInPlace(int fd, long long size) {
+    std::string old;
+    if (!ReadWhole(fd, size, old)) {
         ::close(fd);
         Reset();
-        return code;
+        return IoCode::ReadError;
     }
-    mode_ = Mode::Append;
+    fd_ = fd;
+    mode_ = Mode::InPlace;
     appendStart_ = 0;
     originalSize_ = size;
     cutTail_ = std::move(old);
     return IoCode::Ok;
 }
 
-int TTextFile::OpenAppend(const std::string& path) {
+int TTextFile::TState::OpenAppend(const std::string& path) {
     if (fd_ >= 0) Close();
     struct stat st;
     int fd = -1;
-    const int opened = OpenLocked(path, O_RDWR, true, fd, st);
+    bool locked = false;
+    const int opened = OpenLocked(path, O_RDWR, true, fd, st, locked);
     if (opened != IoCode::Ok) return opened;
     // The file as it is under the lock: what another program appended before is kept.
     const long long size = static_cast<long long>(st.st_size);
-    long long appendStart = size;
-    std::string cutTail;
+    long long mark = -1;
+    int code = FindEndMark(fd, size, mark);
     std::string lineEnd;
-    if (size > 0) {
-        long long window = std::min(size, kEndMarkWindow);
-        std::string tail(static_cast<std::size_t>(window), '\0');
-        if (!PreadFully(fd, tail.data(), tail.size(), static_cast<off_t>(size - window))) {
-            ::close(fd);
-            return IoCode::ReadError;
-        }
-        std::string::size_type mark = tail.find(kEndMark);
-        if (mark != std::string::npos) {
-            appendStart = size - window + static_cast<long long>(mark);
-            cutTail = tail.substr(mark);
-        }
-        // The text left must end with a line end, or the new record would join its last line.
-        // A byte 26 may stand where the text's last bytes would be read from.
-        if (appendStart > 0) {
-            char last[2] = {0, 0};
-            const long long from = std::max(0LL, appendStart - 2);
-            const std::size_t count = static_cast<std::size_t>(appendStart - from);
-            if (!PreadFully(fd, last + (2 - count), count, static_cast<off_t>(from))) {
-                ::close(fd);
-                return IoCode::ReadError;
-            }
-            if (last[1] == '\r') {
-                lineEnd = "\n";
-            } else if (!(last[0] == '\r' && last[1] == '\n')) {
-                lineEnd = "\r\n";
-            }
-        }
-        if (appendStart < size && ::ftruncate(fd, appendStart) != 0) {
-            int code = OpenErrorCode(errno, path);
+    if (code == IoCode::Ok && !locked) {
+        // Without a lock nothing of the file may be moved, and the end may grow any moment:
+        // every write goes to the real end, and behind a byte 26 it would stay hidden.
+        if (mark >= 0) code = IoCode::HiddenText;
+        if (code == IoCode::Ok && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_APPEND) != 0)
+            code = OpenErrorCode(errno, path);
+        if (code != IoCode::Ok) {
             ::close(fd);
             return code;
         }
-        if (::lseek(fd, static_cast<off_t>(appendStart), SEEK_SET) < 0) {
-            int code = OpenErrorCode(errno, path);
-            Restore(fd, appendStart, cutTail, size);
-            ::close(fd);
-            return code;
-        }
+        fd_ = fd;
+        mode_ = Mode::AppendUnlocked;
+        path_ = path;
+        return IoCode::Ok;
     }
-    fd_ = fd;
-    mode_ = Mode::Append;
+    const bool cut = mark >= 0 && size - mark <= kEndMarkWindow;
+    const long long appendStart = mark >= 0 ? mark : size;
+    std::string tail;
+    if (code == IoCode::Ok && mark >= 0) {
+        tail.assign(static_cast<std::size_t>(size - mark), '\0');
+        if (!PreadFully(fd, tail.data(), tail.size(), static_cast<off_t>(mark)))
+            code = IoCode::ReadError;
+    }
+    // The text left must end with a line end, or the new record would join its last line.
+    if (code == IoCode::Ok) code = LineEndBefore(fd, appendStart, lineEnd);
+    if (code != IoCode::Ok) {
+        ::close(fd);
+        return code;
+    }
     path_ = path;
     appendStart_ = appendStart;
     originalSize_ = size;
-    cutTail_ = std::move(cutTail);
+    cutTail_ = std::move(tail);
     lineEnd_ = std::move(lineEnd);
+    fd_ = fd;
+    if (mark >= 0 && !cut) {
+        // The record goes in front of the byte 26, which stays behind it with what follows.
+        mode_ = Mode::Insert;
+        return IoCode::Ok;
+    }
+    mode_ = Mode::Append;
+    if ((cut && ::ftruncate(fd, appendStart) != 0) ||
+        ::lseek(fd, static_cast<off_t>(appendStart), SEEK_SET) < 0) {
+        code = OpenErrorCode(errno, path);
+        RollBackAppend();
+        ::close(fd);
+        Reset();
+        return code;
+    }
     return IoCode::Ok;
 }
 
-int TTextFile::Write(std::string_view bytes) {
+int TTextFile::TState::Write(std::string_view bytes) {
     if (fd_ < 0) return kFileNotOpen;
     if (mode_ == Mode::Read) return kFileNotOpenForOutput;
     if (failed_) return IoCode::WriteError;
-    bool written = true;
+    if (mode_ == Mode::Insert || mode_ == Mode::InPlace) {
+        pending_.append(bytes);
+        return IoCode::Ok;
+    }
+    // The line end and the bytes in one write: on a file system that keeps no locks another
+    // program's write may come between two.
+    if (mode_ == Mode::AppendUnlocked && !firstWritten_) {
+        firstWritten_ = true;
+        if (UnlockedLineEnd(fd_, lineEnd_) != IoCode::Ok) {
+            failed_ = true;
+            return IoCode::WriteError;
+        }
+    }
+    std::string joined;
     if (!lineEnd_.empty()) {
-        written = WriteFully(fd_, lineEnd_.data(), lineEnd_.size());
+        joined = lineEnd_;
+        joined.append(bytes);
+        bytes = joined;
         lineEnd_.clear();
     }
-    if (!written || !WriteFully(fd_, bytes.data(), bytes.size())) {
+    if (!WriteFully(fd_, bytes.data(), bytes.size())) {
         failed_ = true;
         if (mode_ == Mode::Append) RollBackAppend();
         return IoCode::WriteError;
@@ -368,70 +669,163 @@ int TTextFile::Write(std::string_view bytes) {
     return IoCode::Ok;
 }
 
-void TTextFile::RollBackAppend() { Restore(fd_, appendStart_, cutTail_, originalSize_); }
-
-void TTextFile::DropReplacement() {
-    if (!newPath_.empty()) ::unlink(newPath_.c_str());
-    newPath_.clear();
+void TTextFile::TState::RollBackAppend() {
+    Restore(fd_, appendStart_, cutTail_, originalSize_);
+    (void)Flush(fd_);
 }
 
-// Puts the new file in the old one's place, once it is on the disk. Where there was no file,
-// the new one is given the name only if still no other file has it; one that another program
-// made meanwhile is replaced under its lock like any other.
-int TTextFile::CloseReplace() {
-    bool ok = !failed_ && Flush(fd_);
-    ok = ::close(fd_) == 0 && ok;
-    fd_ = -1;
-    if (ok && oldFd_ < 0) {
-        if (::link(newPath_.c_str(), path_.c_str()) == 0) {
-            ::unlink(newPath_.c_str());
-            newPath_.clear();
-        } else if (errno == EEXIST) {
-            struct stat st;
-            const int code = OpenLocked(path_, O_RDWR, true, oldFd_, st);
-            // A link that leads nowhere is replaced by the file.
-            ok = code == IoCode::Ok || code == IoCode::FileNotFound;
-        }
+void TTextFile::TState::DropReplacement() {
+    if (!newName_.empty() && dirFd_ >= 0) ::unlinkat(dirFd_, newName_.c_str(), 0);
+    newName_.clear();
+}
+
+// Appending under the lock, or without one: the flush decides, and a failure under the lock
+// puts the file back. The close that follows changes nothing any more: its answer comes after
+// the lock is gone, when no other program may be told otherwise.
+int TTextFile::TState::CloseAppend() {
+    int result = failed_ ? IoCode::WriteError : IoCode::Ok;
+    if (!failed_ && !Flush(fd_)) {
+        result = IoCode::WriteError;
+        if (mode_ == Mode::Append) RollBackAppend();
     }
-    if (ok && !newPath_.empty()) ok = ::rename(newPath_.c_str(), path_.c_str()) == 0;
-    if (ok) {
-        newPath_.clear();
-        FlushDirectory(path_);
+    ::close(fd_);
+    Reset();
+    return result;
+}
+
+// The text kept for Close written where it goes in one write: the record and the kept tail in
+// front of an early byte 26, or the whole new text over the old one, which is then cut to it.
+int TTextFile::TState::CloseBuffered() {
+    std::string text;
+    if (mode_ == Mode::Insert) {
+        text = lineEnd_ + pending_ + cutTail_;
     } else {
-        DropReplacement();
+        text = std::move(pending_);
     }
-    CloseQuietly(oldFd_);
+    const long long end = appendStart_ + static_cast<long long>(text.size());
+    bool ok = PwriteFully(fd_, text.data(), text.size(), static_cast<off_t>(appendStart_));
+    if (ok && end < originalSize_) ok = ::ftruncate(fd_, end) == 0;
+    ok = ok && Flush(fd_);
+    if (!ok) RollBackAppend();
+    ::close(fd_);
     Reset();
     return ok ? IoCode::Ok : IoCode::WriteError;
 }
 
-int TTextFile::Close() {
-    if (fd_ < 0) return kFileNotOpen;
-    if (mode_ == Mode::Read) {
-        int result = ::close(fd_) == 0 ? IoCode::Ok : IoCode::ReadError;
+// A directory that does not let this program put the new file in the old one's place (a
+// sticky directory, where only a file's owner may replace it): the new text replaces the old
+// one's in place.
+int TTextFile::TState::ReplaceInPlaceWithNewText() {
+    struct stat st;
+    std::string text;
+    const bool read = ::fstat(fd_, &st) == 0 && ReadWhole(fd_, st.st_size, text);
+    // Taken back from the owner it was given, so that the sticky directory lets it go.
+    (void)::fchown(fd_, ::geteuid(), ::getegid());
+    DropReplacement();
+    ::close(fd_);
+    fd_ = -1;
+    CloseQuietly(dirFd_);
+    const int oldFd = oldFd_;
+    oldFd_ = -1;
+    if (!read || ::fstat(oldFd, &st) != 0) {
+        ::close(oldFd);
         Reset();
-        return result;
+        return IoCode::WriteError;
     }
-    if (mode_ == Mode::Replace) return CloseReplace();
+    const int code = StartInPlace(oldFd, static_cast<long long>(st.st_size));
+    if (code != IoCode::Ok) return IoCode::WriteError;
+    pending_ = std::move(text);
+    return CloseBuffered();
+}
 
-    int result = failed_ ? IoCode::WriteError : IoCode::Ok;
-    bool restored = failed_;
-    if (!failed_ && !Flush(fd_)) {
-        result = IoCode::WriteError;
-        RollBackAppend();
-        restored = true;
-    }
-    if (::close(fd_) != 0 && errno != EINTR) {
-        result = IoCode::WriteError;
-        if (!restored) {
-            // The handle is gone: put the file back through a new one.
-            int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
-            if (fd >= 0) {
-                Restore(fd, appendStart_, cutTail_, originalSize_);
-                ::close(fd);
-            }
+// Puts the new file in the old one's place, once it is on the disk, while the old one is still
+// held locked. Where there was no file, the new one is given the name only if still no other
+// file has it; one that another program made meanwhile is replaced under its lock like any
+// other.
+int TTextFile::TState::CloseReplace() {
+    bool ok = !failed_ && Flush(fd_);
+    bool placed = false;
+    const std::string proc = ProcName(fd_);
+    if (ok && oldFd_ < 0) {
+        const int linked =
+            unnamed_ ? ::linkat(AT_FDCWD, proc.c_str(), dirFd_, name_.c_str(), AT_SYMLINK_FOLLOW)
+                     : ::linkat(dirFd_, newName_.c_str(), dirFd_, name_.c_str(), 0);
+        if (linked == 0) {
+            placed = true;
+        } else if (errno == EEXIST) {
+            struct stat st;
+            bool locked = false;
+            const int code = OpenLocked(path_, O_RDWR, true, oldFd_, st, locked);
+            // A link that leads nowhere is replaced by the file.
+            ok = code == IoCode::Ok || code == IoCode::FileNotFound;
+        } else {
+            // A file system without hard links: the rename below gives the name.
+            ok = !unnamed_;
         }
     }
+    if (ok && !placed && unnamed_) {
+        // The complete file gets a name of its own for the moment of the rename.
+        ok = false;
+        for (int attempt = 0; attempt < 100 && !ok; ++attempt) {
+            newName_ = NewCopyName();
+            ok = ::linkat(AT_FDCWD, proc.c_str(), dirFd_, newName_.c_str(), AT_SYMLINK_FOLLOW) == 0;
+            if (!ok && errno != EEXIST) break;
+        }
+        if (!ok) newName_.clear();
+        // A file system that will not name it: the old file takes the new text in place.
+        if (!ok && oldFd_ >= 0) return ReplaceInPlaceWithNewText();
+    }
+    if (ok && !placed) {
+        if (::renameat(dirFd_, newName_.c_str(), dirFd_, name_.c_str()) == 0) {
+            placed = true;
+            newName_.clear();
+        } else if ((errno == EPERM || errno == EACCES || errno == EBUSY) && oldFd_ >= 0) {
+            return ReplaceInPlaceWithNewText();
+        } else {
+            ok = false;
+        }
+    }
+    if (ok && placed) {
+        if (!newName_.empty()) ::unlinkat(dirFd_, newName_.c_str(), 0);
+        newName_.clear();
+        (void)::fsync(dirFd_);  // the directory entry made durable where it can be flushed
+    } else {
+        DropReplacement();
+    }
+    ::close(fd_);
+    CloseQuietly(dirFd_);
+    CloseQuietly(oldFd_);  // the lock goes last
     Reset();
-    return result;
+    return ok && placed ? IoCode::Ok : IoCode::WriteError;
 }
+
+int TTextFile::TState::Close() {
+    if (fd_ < 0) return kFileNotOpen;
+    switch (mode_) {
+        case Mode::Read: {
+            int result = ::close(fd_) == 0 ? IoCode::Ok : IoCode::ReadError;
+            Reset();
+            return result;
+        }
+        case Mode::Replace:
+            return CloseReplace();
+        case Mode::Insert:
+        case Mode::InPlace:
+            return CloseBuffered();
+        default:
+            return CloseAppend();
+    }
+}
+
+TTextFile::TTextFile() : state_(std::make_unique<TState>()) {}
+TTextFile::~TTextFile() = default;
+
+int TTextFile::OpenRead(const std::string& path) { return state_->OpenRead(path); }
+int TTextFile::Read(char* buffer, std::size_t capacity, std::size_t& got) {
+    return state_->Read(buffer, capacity, got);
+}
+int TTextFile::Create(const std::string& path) { return state_->Create(path); }
+int TTextFile::OpenAppend(const std::string& path) { return state_->OpenAppend(path); }
+int TTextFile::Write(std::string_view bytes) { return state_->Write(bytes); }
+int TTextFile::Close() { return state_->Close(); }
+bool TTextFile::IsOpen() const { return state_->fd_ >= 0; }

@@ -16,6 +16,8 @@ std::string IoErrorText(int code) {
             return "Fichero en uso por otro programa";
         case IoCode::ReadError:
             return "Error de lectura en el disco";
+        case IoCode::HiddenText:
+            return "Fin de texto antes del final del fichero, sin bloqueo para moverlo";
         default: {
             std::string number = std::to_string(code);
             if (number.size() < 4) number.insert(0, 4 - number.size(), ' ');

@@ -1,6 +1,7 @@
 #include "storage/record_dialog.h"
 
 #include "engine/test_run.h"
+#include "platform/busy_wait.h"
 #include "platform/message_box.h"
 #include "resources/dialog_ids.h"
 #include "resources/templates.h"
@@ -18,7 +19,8 @@ void TRecordDialog::SetupWindow() {
 void TRecordDialog::ListRecords() {
     Item(ID_RECORD_FILE_NAME).SetText(RecordFileName);
     std::vector<std::string> texts;
-    const int code = ListRecordsInFile(RecordFileName, texts);
+    int code = 0;
+    RunWhileBusy([&] { code = ListRecordsInFile(RecordFileName, texts, &listed_); });
     if (code != 0) {
         MessageBoxOk(this, IoErrorText(code), kLoadCaption);
         return;
@@ -38,11 +40,24 @@ void TRecordDialog::LoadSelectedRecord(int notification) {
     if (notification != LBN_DBLCLK) return;
     const int k = Item(ID_RECORD_LIST).ListGetCurSel();
     if (k < 0) return;
-    const int code = ReadRecordFromFile(RecordFileName, k, TestRun, layout_);
+    int code = 0;
+    bool changed = false;
+    TTestRun run = TestRun;
+    RunWhileBusy([&] {
+        code = ReadListedRecordFromFile(RecordFileName, k, run, layout_, listed_, changed);
+    });
     if (code != 0) {
         // The file vanished or cannot be read since it was listed; the run state is unchanged.
         MessageBoxOk(this, IoErrorText(code), kLoadCaption);
         return;
     }
+    if (changed) {
+        // Another program replaced or rewrote the file: entry k may be another record now.
+        Item(ID_RECORD_LIST).ListClear();
+        ListRecords();
+        MessageBoxOk(this, ChangedSinceListedText(), kLoadCaption);
+        return;
+    }
+    TestRun = run;
     if (TDialog* owner = Parent()) InvalidateResultsPanel(*owner);
 }

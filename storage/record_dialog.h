@@ -21,7 +21,14 @@ class TRecordDialog : public TDialog {
 
   private:
     RecordLayout layout_;
+    TListedText listed_;  // what the last listing saw of the file
 };
 
 // The caption of the messages of loading.
 inline constexpr const char* kLoadCaption = "VADOV - Cargar Datos";
+
+// The message of a double click on an entry of a file that changed since it was listed.
+inline std::string ChangedSinceListedText() {
+    return "El fichero ha cambiado desde que se listó: la lista se ha leído de nuevo. Elija "
+           "otra vez el registro.";
+}

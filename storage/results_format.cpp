@@ -15,6 +15,7 @@
 #include "engine/test_run.h"
 #include "platform/text_file.h"
 #include "storage/io_error_text.h"
+#include "storage/text_digest.h"
 #include "storage/windows1252.h"
 
 namespace {
@@ -457,12 +458,47 @@ int ReadInPieces(const std::string& path, Feed&& feed) {
 
 }  // namespace
 
-int ListRecordsInFile(const std::string& path, std::vector<std::string>& texts) {
+int ListRecordsInFile(const std::string& path, std::vector<std::string>& texts,
+                      TListedText* listed) {
     texts.clear();
     TRecordLister lister;
-    int code = ReadInPieces(path, [&](std::string_view piece) { return lister.Feed(piece); });
-    if (code == IoCode::Ok) texts = lister.Finish();
+    TTextDigest digest;
+    bool textEnded = false;
+    int code = ReadInPieces(path, [&](std::string_view piece) {
+        if (!textEnded) {
+            const std::string_view::size_type mark = piece.find(kEndMark);
+            textEnded = mark != std::string_view::npos;
+            digest.Feed(piece.substr(0, mark));
+        }
+        const bool more = lister.Feed(piece);
+        return more || !textEnded;
+    });
+    if (code == IoCode::Ok) {
+        texts = lister.Finish();
+        if (listed) *listed = {digest.Length(), digest.Value()};
+    }
     return code;
+}
+
+int ReadListedRecordFromFile(const std::string& path, int k, TTestRun& run, RecordLayout layout,
+                             const TListedText& listed, bool& changed) {
+    changed = false;
+    TRecordReader reader(k, layout, run);
+    TTextDigest digest;
+    bool reading = true;
+    int code = ReadInPieces(path, [&](std::string_view piece) {
+        if (reading) reading = reader.Feed(piece);
+        const long long left = listed.Length - digest.Length();
+        if (left > 0) {
+            digest.Feed(
+                piece.substr(0, static_cast<std::size_t>(std::min<long long>(left, piece.size()))));
+        }
+        return reading || digest.Length() < listed.Length;
+    });
+    if (code != IoCode::Ok) return code;
+    changed = digest.Length() != listed.Length || digest.Value() != listed.Digest;
+    if (!changed) reader.Finish(run);
+    return IoCode::Ok;
 }
 
 int ReadRecordFromFile(const std::string& path, int k, TTestRun& run, RecordLayout layout) {

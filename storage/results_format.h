@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -186,9 +187,25 @@ class TRecordReader {
 // code (0 = open).
 int OpenResultsFile(TTextFile& file, bool overwrite, const std::string& path);
 
+// What a listing saw of a file's text (its bytes up to the first byte 26 or the end): how many
+// there were and their digest. The record listed at position k is still the record at k while
+// the file's text begins with those same bytes: a file that was only appended to keeps every
+// position; one that was replaced or rewritten does not.
+struct TListedText {
+    long long Length = 0;
+    std::uint64_t Digest = 0;
+};
+
 // Lists a results file (ListRecordTexts). Returns the I/O result code; on failure texts is
-// empty.
-int ListRecordsInFile(const std::string& path, std::vector<std::string>& texts);
+// empty. With listed, also tells what the listing saw of the text.
+int ListRecordsInFile(const std::string& path, std::vector<std::string>& texts,
+                      TListedText* listed = nullptr);
+
+// Reads record k of a results file into run, as ReadRecordFromFile, in the same opening of the
+// file as the check that its text still begins with the text that listed saw. When it does
+// not, changed is true and run is unchanged. Returns the I/O result code.
+int ReadListedRecordFromFile(const std::string& path, int k, TTestRun& run, RecordLayout layout,
+                             const TListedText& listed, bool& changed);
 
 // Reads record k of a results file into run (ReadRecord). Returns the I/O result code; on
 // failure run is unchanged.

@@ -1,6 +1,7 @@
 #include "storage/save_results.h"
 
 #include "engine/test_run.h"
+#include "platform/busy_wait.h"
 #include "platform/directory.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
@@ -17,7 +18,9 @@ void SaveResults(TDialog& window, TFilePanel& panel, RecordLayout layout) {
     const bool overwrite = window.Item(ID_APPEND).GetCheck() != BF_CHECKED;
     const std::string key = window.Item(ID_KEY).GetText(static_cast<int>(kKeyLength));
     const std::string record = FormatRecord(key, TestRun, layout);
-    const SaveOutcome outcome = SaveRecordToFile(panel.PathText, overwrite, record);
+    // The save may wait for another program's lock: the window keeps painting meanwhile.
+    SaveOutcome outcome;
+    RunWhileBusy([&] { outcome = SaveRecordToFile(panel.PathText, overwrite, record); });
     if (outcome.Code != 0) {
         MessageBoxOk(&window, SaveOutcomeText(outcome), "VADOV - Grabar Datos");
     }

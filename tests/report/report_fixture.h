@@ -5,6 +5,9 @@
 // a Windows-1252 key, a key with a comma and quotes, a byte 26 that hides a last line), made
 // byte by byte without the program's writer; and the real program run as a process.
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -142,6 +145,13 @@ inline Outcome RunProgram(const QString& program, const QStringList& args,
 inline Outcome RunInforme(const QStringList& args, const QString& folder = QDir::currentPath(),
                           const QString& outputFile = {}) {
     return RunProgram(QStringLiteral(VADOV_INFORME), args, folder, outputFile);
+}
+
+// A character device node of the test's own making with the numbers of the kernel's "full"
+// device (every write fails for want of room), in place of the system's /dev/full, which no
+// test may risk replacing. False where the test may not make device nodes.
+inline bool MakeFullDevice(const QString& path) {
+    return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, ::makedev(1, 7)) == 0;
 }
 
 }  // namespace reporttest

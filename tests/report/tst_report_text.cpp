@@ -565,10 +565,11 @@ class ReportTextTest : public QObject {
         QTest::newRow("xlsx onto the results file")
             << QStringList{"--xlsx", "%/enlace.xlsx", "@"} << 4
             << Message("%/enlace.xlsx: es el fichero de resultados, en el que no se escribe");
-        // Outputs go through the results files' handle, which takes only regular files.
+        // Outputs go through the results files' handle, which takes only regular files. The
+        // device is a node of the test's own, so that no system device can be replaced.
         QTest::newRow("csv to a device")
-            << QStringList{"--csv", "/dev/full", "@"} << 4
-            << Message("/dev/full: " + QString::fromStdString(IoErrorText(5)));
+            << QStringList{"--csv", "%/lleno", "@"} << 4
+            << Message("%/lleno: " + QString::fromStdString(IoErrorText(5)));
     }
 
     void errors() {
@@ -577,6 +578,9 @@ class ReportTextTest : public QObject {
         QFETCH(QByteArray, message);
         args.replaceInStrings(QRegularExpression("^@$"), fixture_);
         args.replaceInStrings(QRegularExpression("^%"), dir_.path());
+        if (args.contains(dir_.path() + "/lleno") && !MakeFullDevice(dir_.path() + "/lleno")) {
+            QSKIP("device nodes can be made only by root");
+        }
         message.replace("@:", fixture_.toUtf8() + ':');
         message.replace("%", dir_.path().toUtf8());
         const Outcome outcome = RunInforme(args, dir_.path());
@@ -624,7 +628,11 @@ class ReportTextTest : public QObject {
 
     // The table going to a standard output that cannot take it.
     void tableToAFullDevice() {
-        const Outcome outcome = RunInforme({fixture_}, dir_.path(), QStringLiteral("/dev/full"));
+        const QString device = dir_.path() + "/salida-llena";
+        if (!QFileInfo::exists(device) && !MakeFullDevice(device)) {
+            QSKIP("device nodes can be made only by root");
+        }
+        const Outcome outcome = RunInforme({fixture_}, dir_.path(), device);
         QCOMPARE(outcome.exitCode, 4);
         QCOMPARE(WithoutWarnings(outcome.err),
                  Message("salida estándar: " + QString::fromStdString(WriteFailureText())));
@@ -633,7 +641,12 @@ class ReportTextTest : public QObject {
     // A device or a pipe is read as "Cargar" reads it: what the lister answers for it, the
     // program reports.
     void deviceAsResultsFile() {
-        const std::string device = "/dev/null";
+        // A node of the test's own with the numbers of the kernel's empty device.
+        const std::string device = (dir_.path() + "/vacio").toStdString();
+        if (!QFileInfo::exists(QString::fromStdString(device)) &&
+            ::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) {
+            QSKIP("device nodes can be made only by root");
+        }
         std::vector<std::string> keys;
         const int code = ListRecordsInFile(device, keys);
         const Outcome outcome = RunInforme({QString::fromStdString(device)});

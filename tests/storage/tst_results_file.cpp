@@ -2,159 +2,18 @@
 // opens, failed writes that must leave the file as it was, pipes and devices refused, another
 // program's lock waited for or refused, absurd numbers saved back, and large files.
 
-#include <fcntl.h>
-#include <linux/capability.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 #include <cmath>
 #include <csignal>
-#include <cstring>
 
 #include "engine/test_run.h"
 #include "platform/text_file.h"
+#include "results_file_fixture.h"
 #include "storage/io_error_text.h"
 #include "storage/results_format.h"
 
-namespace {
-
-QByteArray Bytes(const std::string& text) {
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return "<cannot open>";
-    return file.readAll();
-}
-
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
-
-QList<double> Snapshot(const TTestRun& run) {
-    QList<double> values(run.HitTimes.begin(), run.HitTimes.end());
-    return values << run.Correction << run.PracticeTime;
-}
-
-// A run whose times depend on seed, all exact in binary and in two decimals.
-TTestRun Run(int seed) {
-    TTestRun run;
-    for (int n = 0; n < 100; ++n) run.HitTimes[n] = (seed % 7) + n * 0.25;
-    run.Correction = -(seed % 5) * 0.5;
-    run.PracticeTime = 10 + (seed % 3) * 0.75;
-    return run;
-}
-
-// Sets a soft resource limit for the life of the object.
-class TLimit {
-  public:
-    TLimit(int resource, rlim_t soft) : resource_(resource) {
-        getrlimit(resource_, &saved_);
-        rlimit limit = saved_;
-        limit.rlim_cur = soft;
-        ok_ = setrlimit(resource_, &limit) == 0;
-    }
-    ~TLimit() { setrlimit(resource_, &saved_); }
-    bool Ok() const { return ok_; }
-
-  private:
-    int resource_;
-    rlimit saved_{};
-    bool ok_ = false;
-};
-
-// Ends the test process when a call has not returned within the given seconds.
-class TTimeBound {
-  public:
-    explicit TTimeBound(unsigned seconds) { ::alarm(seconds); }
-    ~TTimeBound() { ::alarm(0); }
-};
-
-bool MakeSocket(const QString& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0) return false;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(path);
-    if (name.size() >= static_cast<qsizetype>(sizeof address.sun_path)) return false;
-    std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return bound;
-}
-
-// A file system of 64 KiB, mounted for the life of the object where the test may mount one.
-class TSmallFileSystem {
-  public:
-    bool Mount(const QString& where) {
-        if (::geteuid() != 0) return false;
-        if (::mount("tmpfs", qPrintable(where), "tmpfs", 0, "size=64k") != 0) return false;
-        where_ = where;
-        return true;
-    }
-    ~TSmallFileSystem() {
-        if (!where_.isEmpty()) ::umount2(qPrintable(where_), MNT_DETACH);
-    }
-
-  private:
-    QString where_;
-};
-
-// Writes a file until the file system is full.
-bool FillUp(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const QByteArray block(512, 'x');
-    while (file.write(block) == block.size() && file.flush()) {
-    }
-    return true;
-}
-
-// Takes CAP_DAC_OVERRIDE out of the effective capabilities for the life of the object, so that
-// root meets the permissions of directories as any user does.
-class TNoOverride {
-  public:
-    TNoOverride() {
-        if (::geteuid() != 0) return;
-        header_.version = _LINUX_CAPABILITY_VERSION_3;
-        header_.pid = 0;
-        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
-        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        active_ = ::syscall(SYS_capset, &header_, lowered) == 0;
-    }
-    ~TNoOverride() {
-        if (active_) ::syscall(SYS_capset, &header_, saved_);
-    }
-
-  private:
-    __user_cap_header_struct header_{};
-    __user_cap_data_struct saved_[2]{};
-    bool active_ = false;
-};
-
-// Starts the other program holding the file's lock and waits until it holds it.
-bool StartHolder(QProcess& process, const QString& path, int holdMs, const QString& line) {
-    process.start(QStringLiteral(VADOV_LOCK_HOLDER), {path, QString::number(holdMs), line});
-    if (!process.waitForStarted(5000)) return false;
-    while (!process.canReadLine()) {
-        if (!process.waitForReadyRead(5000)) return false;
-    }
-    return process.readLine() == "locked\n";
-}
-
-}  // namespace
+using namespace resultsfile;
 
 class TestResultsFile : public QObject {
     Q_OBJECT
@@ -174,43 +33,59 @@ class TestResultsFile : public QObject {
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<bool>("overwrite");
-        QTest::addColumn<QByteArray>("kept");  // what stays in front of the new record
+        QTest::addColumn<QByteArray>("kept");   // what stays in front of the new record
+        QTest::addColumn<QByteArray>("after");  // what stays behind it
 
         const QByteArray records = Bytes(FormatRecord("uno", Run(1), RecordLayout::Full) +
                                          FormatRecord("dos", Run(2), RecordLayout::Basic));
         const QByteArray junk100(100, 'j');
         const QByteArray junk200(200, 'j');
-        QTest::newRow("overwrite replaces the records") << true << records << true << QByteArray();
+        QTest::newRow("overwrite replaces the records")
+            << true << records << true << QByteArray() << QByteArray();
         QTest::newRow("overwrite creates the file")
-            << false << QByteArray() << true << QByteArray();
-        QTest::newRow("append adds the last line") << true << records << false << records;
-        QTest::newRow("append to an empty file") << true << QByteArray() << false << QByteArray();
+            << false << QByteArray() << true << QByteArray() << QByteArray();
+        QTest::newRow("append adds the last line")
+            << true << records << false << records << QByteArray();
+        QTest::newRow("append to an empty file")
+            << true << QByteArray() << false << QByteArray() << QByteArray();
         QTest::newRow("append after a trailing byte 26")
-            << true << records + "\x1A" << false << records;
+            << true << records + "\x1A" << false << records << QByteArray();
         QTest::newRow("append cuts text after a late byte 26")
-            << true << records + "\x1A" + junk100 << false << records;
+            << true << records + "\x1A" + junk100 << false << records << QByteArray();
         QTest::newRow("append cuts at the first byte 26 of the last 128 bytes")
-            << true << records + "\x1A" + junk100 + "\x1A" << false << records;
-        QTest::newRow("a byte 26 before the last 128 bytes stays")
-            << true << records + "\x1A" + junk200 << false << records + "\x1A" + junk200 + "\r\n";
+            << true << records + "\x1A" + junk100 + "\x1A" << false << records << QByteArray();
+        // A byte 26 further back ends the text the listing shows: the record goes in front of
+        // it, and the byte and all after it stay behind the record.
+        QTest::newRow("a byte 26 before the last 128 bytes stays behind the record")
+            << true << records + "\x1A" + junk200 << false << records << "\x1A" + junk200;
+        QTest::newRow("an early byte 26 and a late one")
+            << true << records + "\x1A" + junk200 + "\x1A" << false << records
+            << "\x1A" + junk200 + "\x1A";
+        QTest::newRow("an early byte 26 after a line without its line end")
+            << true << records + "tres\x1A" + junk200 << false << records + "tres\r\n"
+            << "\x1A" + junk200;
         // The new record must be a line of its own, and the old last line stay whole.
         QTest::newRow("append to text without a final line end")
-            << true << records + "tres\t3,00" << false << records + "tres\t3,00\r\n";
+            << true << records + "tres\t3,00" << false << records + "tres\t3,00\r\n"
+            << QByteArray();
         QTest::newRow("append to LF-only line ends")
             << true << QByteArray("a\t1,00\nb\t2,00\n") << false
-            << QByteArray("a\t1,00\nb\t2,00\n\r\n");
+            << QByteArray("a\t1,00\nb\t2,00\n\r\n") << QByteArray();
         QTest::newRow("append after a byte 26 that ends a line without CR LF")
-            << true << records + "tres\t3,00\x1A" << false << records + "tres\t3,00\r\n";
+            << true << records + "tres\t3,00\x1A" << false << records + "tres\t3,00\r\n"
+            << QByteArray();
         QTest::newRow("append to text ending in a CR")
-            << true << records + "tres\t3,00\r" << false << records + "tres\t3,00\r\n";
+            << true << records + "tres\t3,00\r" << false << records + "tres\t3,00\r\n"
+            << QByteArray();
         QTest::newRow("append to a lone byte 26")
-            << true << QByteArray("\x1A") << false << QByteArray();
+            << true << QByteArray("\x1A") << false << QByteArray() << QByteArray();
     }
     void save() {
         QFETCH(bool, exists);
         QFETCH(QByteArray, before);
         QFETCH(bool, overwrite);
         QFETCH(QByteArray, kept);
+        QFETCH(QByteArray, after);
         const QString path = Path("save.tbl");
         QFile::remove(path);
         if (exists) QVERIFY(WriteBytes(path, before));
@@ -219,7 +94,12 @@ class TestResultsFile : public QObject {
         SaveOutcome outcome = SaveRecordToFile(Std(path), overwrite, record);
         QCOMPARE(outcome.Code, 0);
         QVERIFY(SaveOutcomeText(outcome).empty());
-        QCOMPARE(ReadBytes(path), kept + Bytes(record));
+        QCOMPARE(ReadBytes(path), kept + Bytes(record) + after);
+        // The saved record is the listing's last entry.
+        std::vector<std::string> texts;
+        QCOMPARE(ListRecordsInFile(Std(path), texts), 0);
+        QVERIFY(!texts.empty());
+        QCOMPARE(texts.back(), std::string("nuevo"));
     }
 
     void openFailures_data() {
@@ -306,19 +186,23 @@ class TestResultsFile : public QObject {
     void nonRegularFilesRefused_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("pipe") << "pipe";
-        QTest::newRow("link to /dev/zero") << "zero";
+        QTest::newRow("link to a device") << "link";
         QTest::newRow("socket") << "socket";
-        QTest::newRow("/dev/full") << "full";
+        QTest::newRow("device") << "device";
     }
     void nonRegularFilesRefused() {
         QFETCH(QString, kind);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QString path = dir.filePath("x.tbl");
+        const QString path = dir.filePath("x.tbl");
         if (kind == "pipe") QCOMPARE(::mkfifo(qPrintable(path), 0644), 0);
-        if (kind == "zero") QVERIFY(QFile::link("/dev/zero", path));
         if (kind == "socket") QVERIFY(MakeSocket(path));
-        if (kind == "full") path = "/dev/full";
+        // The devices are nodes of the test's own: were one replaced, no system device is.
+        const QString device = kind == "link" ? dir.filePath("dispositivo") : path;
+        if ((kind == "link" || kind == "device") && !MakeFullDeviceNode(device)) {
+            QSKIP("device nodes can be made only by root");
+        }
+        if (kind == "link") QVERIFY(QFile::link(device, path));
         const QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System);
 
         QElapsedTimer clock;
@@ -339,10 +223,12 @@ class TestResultsFile : public QObject {
         QCOMPARE(Snapshot(run), Snapshot(Run(4)));
         QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System), entries);
-        // The pipe is still a pipe: nothing was put in its place.
+        // The pipe is still a pipe and the device a device: nothing was put in their place.
         struct stat info {};
         if (kind == "pipe")
             QVERIFY(::lstat(qPrintable(path), &info) == 0 && S_ISFIFO(info.st_mode));
+        if (kind == "link" || kind == "device")
+            QVERIFY(::lstat(qPrintable(device), &info) == 0 && S_ISCHR(info.st_mode));
     }
 
     // A failed overwrite (a full file system, or a file size limit where no file system can be
@@ -588,6 +474,9 @@ class TestResultsFile : public QObject {
         QTest::newRow("trailing byte 26") << records + "\x1A" << 0;
         QTest::newRow("byte 26 and text after it") << records + "\x1A" + QByteArray(60, 'j') << 0;
         QTest::newRow("byte 26, part of a line fits") << records + "\x1A" + "tail" << 40;
+        // The record goes in front of an early byte 26; a failure puts the hidden text back.
+        QTest::newRow("early byte 26, no room") << records + "\x1A" + QByteArray(300, 'j') << 0;
+        QTest::newRow("early byte 26, part fits") << records + "\x1A" + QByteArray(300, 'j') << 40;
     }
     void failedAppendLeavesTheFileAsItWas() {
         QFETCH(QByteArray, before);

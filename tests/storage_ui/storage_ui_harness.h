@@ -21,6 +21,7 @@
 
 #include "app/app_harness.h"
 #include "engine/test_run.h"
+#include "file_bytes.h"
 #include "platform/message_box.h"
 
 namespace storageui {
@@ -61,21 +62,9 @@ class TScratch {
     bool ok_ = false;
 };
 
-inline QByteArray Bytes(const std::string& text) {
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-inline QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return "<cannot open>";
-    return file.readAll();
-}
-
-inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
+using filebytes::Bytes;
+using filebytes::ReadBytes;
+using filebytes::WriteBytes;
 
 // The results a record holds.
 inline QList<double> Results(const TTestRun& run) {

@@ -288,21 +288,27 @@ class LoadResultsTest : public QObject {
     void fileChangedSinceListed_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("message");  // empty: none
-        QTest::addColumn<int>("seed");         // of the results then held; -1: only HitTimes kept
-        QTest::newRow("deleted") << "delete" << QString::fromStdString(IoErrorText(2)) << 9;
+        QTest::addColumn<int>("listed");       // entries in the chooser afterwards
+        const QString changed = QString::fromStdString(ChangedSinceListedText());
+        QTest::newRow("deleted") << "delete" << QString::fromStdString(IoErrorText(2)) << 5;
         QTest::newRow("replaced by a directory")
-            << "directory" << QString::fromStdString(IoErrorText(5)) << 9;
-        QTest::newRow("rewritten with other records") << "rewrite" << QString() << 13;
-        QTest::newRow("cut short before record 3") << "shorten" << QString() << -1;
+            << "directory" << QString::fromStdString(IoErrorText(5)) << 5;
+        // The same keys with other times: entry 3 would draw another person's record.
+        QTest::newRow("rewritten with other records") << "rewrite" << changed << 5;
+        QTest::newRow("cut short before record 3") << "shorten" << changed << 1;
+        QTest::newRow("overwritten by another program") << "overwrite" << changed << 1;
+        QTest::newRow("appended to by another program") << "append" << QString() << 5;
     }
 
     // Double-clicking entry 3 after the file changed under the open chooser: the program goes
-    // on, a file that cannot be read is reported and changes nothing, a readable one is read
-    // as it is now.
+    // on; a file that cannot be read is reported and changes nothing; a file whose listed
+    // records are no longer where they were listed is listed again and said so, and nothing is
+    // drawn; a file that was only appended to is read at once. A double click on entry 0 then
+    // reads the file as it is now.
     void fileChangedSinceListed() {
         QFETCH(QString, change);
         QFETCH(QString, message);
-        QFETCH(int, seed);
+        QFETCH(int, listed);
         TScratch scratch;
         QVERIFY(scratch.Ok());
         const QString path = scratch.File(QStringLiteral("datos.tbl"));
@@ -313,12 +319,35 @@ class LoadResultsTest : public QObject {
             SetResults(TestRun, 9);
             const auto chooserRun = OnChooser([&](QWidget& chooser) {
                 QCOMPARE(RecordList(chooser)->count(), kKeys.size());
-                QVERIFY(QFile::remove(path));
+                const QString saver = QStringLiteral(VADOV_RESULTS_SAVER);
+                if (change == QStringLiteral("overwrite")) {
+                    QCOMPARE(QProcess::execute(saver, {path, "overwrite", "otra"}), 0);
+                } else if (change == QStringLiteral("append")) {
+                    QCOMPARE(QProcess::execute(saver, {path, "append", "otra"}), 0);
+                } else {
+                    QVERIFY(QFile::remove(path));
+                }
                 if (change == QStringLiteral("directory")) QVERIFY(QDir().mkdir(path));
                 if (change == QStringLiteral("rewrite")) QVERIFY(WriteBytes(path, Records(10)));
                 if (change == QStringLiteral("shorten")) QVERIFY(WriteBytes(path, Record("a", 0)));
                 DoubleClickRow(RecordList(chooser), 3);
                 QVERIFY(chooser.isVisible());
+                QCOMPARE(Results(TestRun), change == "append" ? ResultsOf(3) : ResultsOf(9));
+                QCOMPARE(RecordList(chooser)->count(), listed);
+                if (change == "shorten") QCOMPARE(RecordList(chooser)->item(0)->text(), "a");
+                if (change == "overwrite") QCOMPARE(RecordList(chooser)->item(0)->text(), "otra");
+                QCOMPARE(scratch.messages.size(), std::size_t(message.isEmpty() ? 0 : 1));
+                if (!message.isEmpty()) {
+                    QCOMPARE(scratch.messages[0].text, message);
+                    QCOMPARE(scratch.messages[0].caption, kLoadCaptionText);
+                }
+                if (listed != kKeys.size() || change == "rewrite" || change == "append") {
+                    TTestRun now;
+                    QCOMPARE(ReadRecordFromFile(path.toStdString(), 0, now, RecordLayout::Full), 0);
+                    DoubleClickRow(RecordList(chooser), 0);
+                    QCOMPARE(Results(TestRun), Results(now));
+                    QCOMPARE(scratch.messages.size(), std::size_t(message.isEmpty() ? 0 : 1));
+                }
                 QVERIFY(Click(&chooser, kCancel));
             });
             QVERIFY(Click(&main, kLoad));
@@ -326,18 +355,6 @@ class LoadResultsTest : public QObject {
             QVERIFY(!chooserRun->leftOpen);
             QCOMPARE(TopLevel(QStringLiteral("ELEGIR")), nullptr);
             QVERIFY(main.isVisible());
-            if (seed >= 0) {
-                QCOMPARE(Results(TestRun), ResultsOf(seed));
-            } else {
-                QCOMPARE(Results(TestRun).mid(0, 100), ResultsOf(9).mid(0, 100));
-            }
-            if (message.isEmpty()) {
-                QVERIFY(scratch.messages.empty());
-            } else {
-                QCOMPARE(scratch.messages.size(), std::size_t{1});
-                QCOMPARE(scratch.messages[0].text, message);
-                QCOMPARE(scratch.messages[0].caption, kLoadCaptionText);
-            }
             ran = true;
         });
         QCOMPARE(rc, 0);

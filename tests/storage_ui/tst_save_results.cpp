@@ -3,9 +3,11 @@
 // left as they were; and names whose full path is longer than the name box.
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <QClipboard>
 #include <QDirIterator>
+#include <QProcess>
 #include <QtTest>
 
 #include "storage/io_error_text.h"
@@ -74,9 +76,10 @@ class SaveResultsTest : public QObject {
         QTest::newRow("a file as a directory") << "viejo.tbl/nuevo.tbl" << false << noPath;
         QTest::newRow("append to a directory") << "dir" << true << denied;
         QTest::newRow("overwrite a directory") << "dir" << false << denied;
-        // A device is no results file: refused before anything is written to it.
-        QTest::newRow("overwrite a full device") << "/dev/full" << false << denied;
-        QTest::newRow("append to a full device") << "/dev/full" << true << denied;
+        // A device is no results file: refused before anything is written to it. The device
+        // is a node of the test's own, so that no system device can be replaced.
+        QTest::newRow("overwrite a full device") << "lleno" << false << denied;
+        QTest::newRow("append to a full device") << "lleno" << true << denied;
         QTest::newRow("append to a pipe") << "tubo.tbl" << true << denied;
         QTest::newRow("overwrite a pipe") << "tubo.tbl" << false << denied;
     }
@@ -92,6 +95,11 @@ class SaveResultsTest : public QObject {
         QVERIFY(QDir(scratch.Path()).mkdir(QStringLiteral("dir")));
         QCOMPARE(::mkfifo(qPrintable(scratch.File(QStringLiteral("tubo.tbl"))), 0644), 0);
         QVERIFY(WriteBytes(scratch.File(QStringLiteral("viejo.tbl")), "antes\t1,00\r\n"));
+        const QByteArray device = QFile::encodeName(scratch.File(QStringLiteral("lleno")));
+        if (name == QStringLiteral("lleno") &&
+            ::mknod(device.constData(), S_IFCHR | 0666, ::makedev(1, 7)) != 0) {
+            QSKIP("device nodes can be made only by root");
+        }
         bool ran = false;
         const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
             SetResults(TestRun, 4);
@@ -104,6 +112,9 @@ class SaveResultsTest : public QObject {
             QCOMPARE(scratch.messages[0].caption, kCaption);
             QCOMPARE(Results(TestRun), Results(before));
             QCOMPARE(Files(scratch.Path()), files);
+            struct stat st {};
+            if (name == QStringLiteral("lleno"))
+                QVERIFY(::lstat(device.constData(), &st) == 0 && S_ISCHR(st.st_mode));
 
             Save(main, QStringLiteral("bien.tbl"), false);
             QCOMPARE(scratch.messages.size(), std::size_t{1});
@@ -219,6 +230,89 @@ class SaveResultsTest : public QObject {
             QVERIFY(files.contains(path));
             ran = true;
         });
+        QCOMPARE(rc, 0);
+        QVERIFY(ran);
+    }
+
+    // "Grabar" while another program holds the file's lock for a second and a half: the main
+    // window goes on painting and shows the busy cursor while the save waits, and once the
+    // lock is free the record is saved behind the other's text and the cursor is as before.
+    void windowPaintsWhileASaveWaits() {
+        TScratch scratch;
+        QVERIFY(scratch.Ok());
+        const QString path = scratch.File(QStringLiteral("datos.tbl"));
+        QVERIFY(WriteBytes(path, "antes\t1,00\r\n"));
+        QProcess other;
+        other.start(QStringLiteral(VADOV_LOCK_HOLDER), {path, "1500", "otro\t5,00"});
+        QVERIFY(other.waitForReadyRead(5000));
+        QCOMPARE(other.readLine(), QByteArray("locked\n"));
+        bool ran = false;
+        const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
+            SetResults(TestRun, 2);
+            TPaintCounter counter(&main);
+            bool busyCursor = false;
+            int paintsWhileWaiting = -1;
+            bool otherStillHolds = false;
+            QTimer::singleShot(500, &main, [&] {
+                const QCursor* cursor = QApplication::overrideCursor();
+                busyCursor = cursor && cursor->shape() == Qt::WaitCursor;
+                counter.Reset();
+                main.update();
+            });
+            QTimer::singleShot(800, &main, [&] {
+                paintsWhileWaiting = counter.count;
+                otherStillHolds = other.state() == QProcess::Running;
+            });
+            QElapsedTimer clock;
+            clock.start();
+            Save(main, QStringLiteral("datos.tbl"), true);
+            const qint64 waited = clock.elapsed();
+            QVERIFY2(waited >= 900, qPrintable(QString::number(waited)));
+            QVERIFY(otherStillHolds);
+            QVERIFY(busyCursor);
+            QVERIFY2(paintsWhileWaiting > 0, qPrintable(QString::number(paintsWhileWaiting)));
+            QCOMPARE(QApplication::overrideCursor(), nullptr);
+            QVERIFY(scratch.messages.empty());
+            QCOMPARE(ReadBytes(path), "antes\t1,00\r\notro\t5,00\r\n" + Record(KeyText(main)));
+            ran = true;
+        });
+        QVERIFY(other.state() == QProcess::NotRunning || other.waitForFinished(10000));
+        QCOMPARE(other.exitCode(), 0);
+        QCOMPARE(rc, 0);
+        QVERIFY(ran);
+    }
+
+    // The main window's Close while a save waits for another program's lock: the save goes on
+    // to its end and the record is saved; the Close is held back until then, and then ends the
+    // program as a Close does.
+    void closeWhileASaveWaits() {
+        TScratch scratch;
+        QVERIFY(scratch.Ok());
+        const QString path = scratch.File(QStringLiteral("datos.tbl"));
+        QVERIFY(WriteBytes(path, "antes\t1,00\r\n"));
+        QProcess other;
+        other.start(QStringLiteral(VADOV_LOCK_HOLDER), {path, "1000"});
+        QVERIFY(other.waitForReadyRead(5000));
+        QCOMPARE(other.readLine(), QByteArray("locked\n"));
+        bool ran = false;
+        const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
+            SetResults(TestRun, 3);
+            const QByteArray record = Record(KeyText(main));
+            bool visibleAfterClose = false;
+            QTimer::singleShot(300, &main, [&] {
+                main.close();
+                visibleAfterClose = main.isVisible();
+            });
+            Save(main, QStringLiteral("datos.tbl"), true);
+            QVERIFY(visibleAfterClose);
+            QVERIFY(main.isVisible());
+            QVERIFY(scratch.messages.empty());
+            QCOMPARE(ReadBytes(path), "antes\t1,00\r\n" + record);
+            const QPointer<QWidget> window(&main);
+            QTRY_VERIFY_WITH_TIMEOUT(!window || !window->isVisible(), 5000);
+            ran = true;
+        });
+        QVERIFY(other.state() == QProcess::NotRunning || other.waitForFinished(10000));
         QCOMPARE(rc, 0);
         QVERIFY(ran);
     }

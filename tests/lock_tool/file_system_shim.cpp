@@ -1,0 +1,120 @@
+// A preloaded library (LD_PRELOAD) that makes the file system under a program behave as one
+// that cannot be mounted here:
+//
+//   VADOV_SHIM_NO_LOCKS=1       every record-lock request fails with ENOLCK, as on a share
+//                               mounted without locks;
+//   VADOV_SHIM_NO_TMPFILE=1     files without a name (O_TMPFILE) are not supported;
+//   VADOV_SHIM_SLOW_WRITE_MS=N  every write to a regular file first waits N milliseconds, as on
+//                               a slow network file system.
+//
+// Nothing else is changed; every call goes on to the C library.
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' && *value != '0';
+}
+
+template <class F>
+F Next(const char* name) {
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+bool IsLockCommand(int command) {
+    return command == F_SETLK || command == F_SETLKW || command == F_OFD_SETLK ||
+           command == F_OFD_SETLKW;
+}
+
+void SlowDown(int fd) {
+    const char* value = std::getenv("VADOV_SHIM_SLOW_WRITE_MS");
+    if (value == nullptr) return;
+    const long ms = std::atol(value);
+    struct stat st;
+    if (ms <= 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+    timespec pause{ms / 1000, (ms % 1000) * 1000000};
+    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+}
+
+using FcntlFn = int (*)(int, int, ...);
+
+int ShimFcntl(const char* name, int fd, int command, void* argument) {
+    if (IsLockCommand(command) && Set("VADOV_SHIM_NO_LOCKS")) {
+        errno = ENOLCK;
+        return -1;
+    }
+    return Next<FcntlFn>(name)(fd, command, argument);
+}
+
+using OpenatFn = int (*)(int, const char*, int, ...);
+
+int ShimOpenat(const char* name, int dirFd, const char* path, int flags, mode_t mode) {
+    if ((flags & O_TMPFILE) == O_TMPFILE && Set("VADOV_SHIM_NO_TMPFILE")) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return Next<OpenatFn>(name)(dirFd, path, flags, mode);
+}
+
+}  // namespace
+
+extern "C" {
+
+int fcntl(int fd, int command, ...) {
+    va_list args;
+    va_start(args, command);
+    void* argument = va_arg(args, void*);
+    va_end(args);
+    return ShimFcntl("fcntl", fd, command, argument);
+}
+
+int fcntl64(int fd, int command, ...) {
+    va_list args;
+    va_start(args, command);
+    void* argument = va_arg(args, void*);
+    va_end(args);
+    return ShimFcntl("fcntl64", fd, command, argument);
+}
+
+int openat(int dirFd, const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+    return ShimOpenat("openat", dirFd, path, flags, mode);
+}
+
+int openat64(int dirFd, const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+    return ShimOpenat("openat64", dirFd, path, flags, mode);
+}
+
+ssize_t write(int fd, const void* data, size_t size) {
+    SlowDown(fd);
+    return Next<ssize_t (*)(int, const void*, size_t)>("write")(fd, data, size);
+}
+
+ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
+    SlowDown(fd);
+    return Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite")(fd, data, size, offset);
+}
+
+ssize_t pwrite64(int fd, const void* data, size_t size, off_t offset) {
+    SlowDown(fd);
+    return Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64")(fd, data, size, offset);
+}
+}

@@ -1,0 +1,174 @@
+#pragma once
+
+// What the tests of results files on disk share: bytes of files, runs, resource limits, a
+// small file system, another program holding the lock, device nodes and other users of the
+// tests' own making.
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <QtTest>
+#include <cstring>
+
+#include "engine/test_run.h"
+#include "file_bytes.h"
+
+namespace resultsfile {
+
+using filebytes::Bytes;
+using filebytes::ReadBytes;
+using filebytes::WriteBytes;
+
+inline QList<double> Snapshot(const TTestRun& run) {
+    QList<double> values(run.HitTimes.begin(), run.HitTimes.end());
+    return values << run.Correction << run.PracticeTime;
+}
+
+// A run whose times depend on seed, all exact in binary and in two decimals.
+inline TTestRun Run(int seed) {
+    TTestRun run;
+    for (int n = 0; n < 100; ++n) run.HitTimes[n] = (seed % 7) + n * 0.25;
+    run.Correction = -(seed % 5) * 0.5;
+    run.PracticeTime = 10 + (seed % 3) * 0.75;
+    return run;
+}
+
+// Sets a soft resource limit for the life of the object.
+class TLimit {
+  public:
+    TLimit(int resource, rlim_t soft) : resource_(resource) {
+        getrlimit(resource_, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = soft;
+        ok_ = setrlimit(resource_, &limit) == 0;
+    }
+    ~TLimit() { setrlimit(resource_, &saved_); }
+    bool Ok() const { return ok_; }
+
+  private:
+    int resource_;
+    rlimit saved_{};
+    bool ok_ = false;
+};
+
+// Ends the test process when a call has not returned within the given seconds.
+class TTimeBound {
+  public:
+    explicit TTimeBound(unsigned seconds) { ::alarm(seconds); }
+    ~TTimeBound() { ::alarm(0); }
+};
+
+inline bool MakeSocket(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (name.size() >= static_cast<qsizetype>(sizeof address.sun_path)) return false;
+    std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+
+// A file system of 64 KiB, mounted for the life of the object where the test may mount one.
+class TSmallFileSystem {
+  public:
+    bool Mount(const QString& where) {
+        if (::geteuid() != 0) return false;
+        if (::mount("tmpfs", qPrintable(where), "tmpfs", 0, "size=64k") != 0) return false;
+        where_ = where;
+        return true;
+    }
+    ~TSmallFileSystem() {
+        if (!where_.isEmpty()) ::umount2(qPrintable(where_), MNT_DETACH);
+    }
+
+  private:
+    QString where_;
+};
+
+// Writes a file until the file system is full.
+inline bool FillUp(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    const QByteArray block(512, 'x');
+    while (file.write(block) == block.size() && file.flush()) {
+    }
+    return true;
+}
+
+// Takes a capability (CAP_DAC_OVERRIDE unless told) out of the calling thread's effective
+// capabilities for the life of the object, so that root meets the permissions of directories,
+// or the rules of a sticky directory, as any user does.
+class TNoOverride {
+  public:
+    explicit TNoOverride(unsigned capability = CAP_DAC_OVERRIDE) {
+        if (::geteuid() != 0) return;
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        header_.pid = 0;
+        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~(1u << capability);
+        active_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~TNoOverride() {
+        if (active_) ::syscall(SYS_capset, &header_, saved_);
+    }
+    bool Active() const { return active_; }
+
+  private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool active_ = false;
+};
+
+// Starts the other program holding the file's lock and waits until it holds it.
+inline bool StartHolder(QProcess& process, const QString& path, int holdMs, const QString& line) {
+    process.start(QStringLiteral(VADOV_LOCK_HOLDER), {path, QString::number(holdMs), line});
+    if (!process.waitForStarted(5000)) return false;
+    while (!process.canReadLine()) {
+        if (!process.waitForReadyRead(5000)) return false;
+    }
+    return process.readLine() == "locked\n";
+}
+
+// A character device node of the test's own making, with the numbers of the kernel's "full"
+// device (every write fails for want of room): what a name that names a device stands for,
+// without the system's own device files, which no test may put anything in place of. False
+// where the test may not make device nodes.
+inline bool MakeFullDeviceNode(const QString& path) {
+    return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, ::makedev(1, 7)) == 0;
+}
+
+// Runs the other program that saves and lists as "Grabar" and "Cargar" do (results_saver);
+// env adds variables, among them the file-system shim's.
+inline void StartSaver(QProcess& process, const QStringList& arguments,
+                       const QStringList& env = {}) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& pair : env) {
+        environment.insert(pair.section('=', 0, 0), pair.section('=', 1));
+    }
+    // A preloaded library ahead of the sanitizers' runtime is the shim, not a fault.
+    environment.insert("ASAN_OPTIONS",
+                       environment.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(VADOV_RESULTS_SAVER), arguments);
+}
+
+// The file-system shim's variables: a file system that keeps no locks, makes no unnamed files,
+// or writes slowly.
+inline QStringList Shim(const QStringList& settings) {
+    return QStringList{QStringLiteral("LD_PRELOAD=" VADOV_FILE_SYSTEM_SHIM)} + settings;
+}
+
+}  // namespace resultsfile

@@ -1,0 +1,541 @@
+// One results file shared as a clinic shares it: many programs saving at once, with locks and
+// on a file system that keeps none; another program replacing or making the file while a save
+// waits or writes; other users of a group folder and of a sticky folder, files with an ACL and
+// with more than one link; programs killed in the middle of "Sobreescribir"; a folder whose
+// path is about as long as a path can be.
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <QtTest>
+#include <memory>
+#include <vector>
+
+#include "platform/text_file.h"
+#include "results_file_fixture.h"
+#include "storage/io_error_text.h"
+#include "storage/results_format.h"
+
+using namespace resultsfile;
+
+namespace {
+
+// The run that results_saver saves the i-th time.
+TTestRun SaverRun(int i) {
+    TTestRun run;
+    for (int n = 0; n < 100; ++n) run.HitTimes[n] = (i % 7) + n * 0.25;
+    return run;
+}
+
+QByteArray SaverRecord(const QString& key, int i = 0) {
+    return Bytes(FormatRecord(key.toStdString(), SaverRun(i), RecordLayout::Full));
+}
+
+// Runs a saver to its end; its exit code, or -1 when it did not end within 60 s.
+int RunSaver(const QStringList& arguments, const QStringList& env = {},
+             QByteArray* output = nullptr) {
+    QProcess process;
+    StartSaver(process, arguments, env);
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    if (output) *output = process.readAllStandardOutput();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// Whether another handle waits in the kernel's queue for a lock on the file of that inode.
+bool LockWaitedFor(ino_t inode) {
+    QFile locks("/proc/locks");
+    if (!locks.open(QIODevice::ReadOnly)) return false;
+    const QByteArray needle = ":" + QByteArray::number(quint64(inode)) + " ";
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        if (line.contains("->") && line.contains(needle)) return true;
+    }
+    return false;
+}
+
+QStringList CopiesIn(const QString& dir) {
+    return QDir(dir).entryList({".vadov-*"}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// Runs a program to its end, its output dropped; its exit code, -1 when it did not end.
+int Execute(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000)) return -1;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// Kills a process and every process it started, with SIGKILL (runuser waits for the program
+// it runs, and a signal to it reaches no further).
+void KillTree(pid_t pid) {
+    QFile children(QString("/proc/%1/task/%1/children").arg(pid));
+    if (children.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& child : children.readAll().split(' ')) {
+            if (child.trimmed().toInt() > 0) KillTree(child.trimmed().toInt());
+        }
+    }
+    ::kill(pid, SIGKILL);
+}
+
+// Users of the tests' own making: two examiners of one clinic, members of its group.
+constexpr const char* kGroup = "vadov-clinica";
+constexpr const char* kOwner = "vadov-ana";
+constexpr const char* kOther = "vadov-luis";
+
+bool MakeUsersOnce() {
+    if (Execute("groupadd", {"-f", kGroup}) != 0) return false;
+    for (const char* user : {kOwner, kOther}) {
+        if (Execute("id", {"-u", user}) == 0) {
+            if (Execute("usermod", {"-aG", kGroup, user}) != 0) return false;
+            continue;
+        }
+        if (Execute("useradd", {"--system", "--no-create-home", "--shell", "/usr/sbin/nologin",
+                                "-G", kGroup, user}) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Makes the users where they are not there yet; another test run making them at the same
+// moment may hold the user database's lock for a while.
+bool MakeUsers() {
+    if (::geteuid() != 0) return false;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (MakeUsersOnce()) return true;
+        QTest::qWait(300);
+    }
+    return false;
+}
+
+// Runs the saver as another user, through runuser as a user's own session would run it.
+int RunSaverAs(const char* user, const QStringList& arguments) {
+    return Execute("runuser",
+                   QStringList{"-u", user, "--", QStringLiteral(VADOV_RESULTS_SAVER)} + arguments);
+}
+
+// Everything of a file besides its text that its owner relies on.
+struct TIdentity {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    mode_t mode = 0;
+    nlink_t links = 0;
+    QByteArray acl;
+    QByteArray note;
+    bool operator==(const TIdentity&) const = default;
+};
+
+QByteArray Attribute(const QString& path, const char* name) {
+    char value[4096];
+    const ssize_t got = ::getxattr(qPrintable(path), name, value, sizeof value);
+    return got < 0 ? QByteArray("<none>") : QByteArray(value, static_cast<qsizetype>(got));
+}
+
+TIdentity IdentityOf(const QString& path) {
+    struct stat st {};
+    TIdentity identity;
+    if (::stat(qPrintable(path), &st) != 0) return identity;
+    identity.uid = st.st_uid;
+    identity.gid = st.st_gid;
+    identity.mode = st.st_mode & 07777;
+    identity.links = st.st_nlink;
+    identity.acl = Attribute(path, "system.posix_acl_access");
+    identity.note = Attribute(path, "user.nota");
+    return identity;
+}
+
+char* toString(const TIdentity& identity) {
+    return qstrdup(qPrintable(QString("uid %1 gid %2 mode %3 links %4 acl %5 note %6")
+                                  .arg(identity.uid)
+                                  .arg(identity.gid)
+                                  .arg(identity.mode, 0, 8)
+                                  .arg(identity.links)
+                                  .arg(QString::fromLatin1(identity.acl.toHex()))
+                                  .arg(QString::fromLatin1(identity.note))));
+}
+
+bool Chown(const QString& path, const char* owner) {
+    return Execute("chown", {QString("%1:%2").arg(owner, kGroup), path}) == 0;
+}
+
+}  // namespace
+
+class TestSharedResultsFile : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { ::signal(SIGPIPE, SIG_IGN); }
+
+    // Eight programs save 200 records each into one file at once: every record is a whole line
+    // of its own, none is lost or refused, and the line that was there stays first; with locks
+    // kept, and on a file system that keeps none (where every record is one write at the real
+    // end).
+    void manyProgramsSaveAtOnce_data() {
+        QTest::addColumn<bool>("locks");
+        QTest::newRow("locks kept") << true;
+        QTest::newRow("no locks kept") << false;
+    }
+    void manyProgramsSaveAtOnce() {
+        QFETCH(bool, locks);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("datos.tbl");
+        const QByteArray first = SaverRecord("primero");
+        QVERIFY(WriteBytes(path, first));
+        constexpr int kPrograms = 8;
+        constexpr int kSaves = 200;
+        // With locks, another program lists the file in a loop meanwhile, as "Cargar" does: its
+        // shared lock is served in turn with the saves', and none of them is refused.
+        QProcess reader;
+        if (locks) StartSaver(reader, {path, "list", "lector", "100000"});
+        std::vector<std::unique_ptr<QProcess>> savers;
+        for (int p = 0; p < kPrograms; ++p) {
+            savers.push_back(std::make_unique<QProcess>());
+            StartSaver(*savers.back(),
+                       {path, "append", QString("p%1-").arg(p), QString::number(kSaves)},
+                       locks ? QStringList() : Shim({"VADOV_SHIM_NO_LOCKS=1"}));
+        }
+        for (auto& saver : savers) {
+            QVERIFY(saver->waitForFinished(120000));
+            QCOMPARE(saver->exitCode(), 0);
+        }
+        if (locks) {
+            reader.kill();
+            reader.waitForFinished();
+            const QList<QByteArray> listings = reader.readAllStandardOutput().split('\n');
+            QVERIFY(listings.size() > 10);
+            for (const QByteArray& listing : listings) {
+                if (!listing.isEmpty()) QCOMPARE(listing.split(' ').front(), QByteArray("0"));
+            }
+        }
+        const QList<QByteArray> lines = ReadBytes(path).split('\n');
+        QCOMPARE(lines.size(), 1 + kPrograms * kSaves + 1);  // the last is empty, after CR LF
+        QCOMPARE(lines.front() + '\n', first);
+        QSet<QByteArray> seen;
+        for (qsizetype l = 1; l + 1 < lines.size(); ++l) seen.insert(lines[l] + '\n');
+        QCOMPARE(seen.size(), kPrograms * kSaves);
+        for (int p = 0; p < kPrograms; ++p) {
+            for (int i = 0; i < kSaves; ++i) {
+                const QByteArray record = SaverRecord(QString("p%1-%2").arg(p).arg(i), i);
+                QVERIFY2(seen.contains(record), record.left(12));
+            }
+        }
+    }
+
+    // On a file system that keeps no locks, the byte 26 that ends a file's text cannot be cut
+    // or moved: the save is refused with its reason, and the file is as it was.
+    void noLocksAndAByte26_data() {
+        QTest::addColumn<QByteArray>("before");
+        const QByteArray records = SaverRecord("uno") + SaverRecord("dos");
+        QTest::newRow("a byte 26 at the end") << records + "\x1A";
+        QTest::newRow("a byte 26 further back") << records + "\x1A" + QByteArray(300, 'j');
+    }
+    void noLocksAndAByte26() {
+        QFETCH(QByteArray, before);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("datos.tbl");
+        QVERIFY(WriteBytes(path, before));
+        QByteArray output;
+        QCOMPARE(RunSaver({path, "append", "nuevo"}, Shim({"VADOV_SHIM_NO_LOCKS=1"}), &output), 1);
+        QCOMPARE(output.split(' ').front().toInt(), int(IoCode::HiddenText));
+        QCOMPARE(ReadBytes(path), before);
+        QVERIFY(QString::fromStdString(IoErrorText(IoCode::HiddenText)).startsWith("Fin de texto"));
+        // The same file where locks are kept takes the record where the listing shows it.
+        QCOMPARE(RunSaver({path, "append", "nuevo"}), 0);
+        std::vector<std::string> texts;
+        QCOMPARE(ListRecordsInFile(path.toStdString(), texts), 0);
+        QCOMPARE(texts, (std::vector<std::string>{"uno", "dos", "nuevo"}));
+    }
+
+    // Another program replaces the file by a rename while a save waits for the old file's
+    // lock: the record lands in the file that the name names now, and the replaced file keeps
+    // exactly what the program holding it wrote.
+    void fileReplacedWhileASaveWaits_data() {
+        QTest::addColumn<bool>("overwrite");
+        QTest::newRow("append") << false;
+        QTest::newRow("overwrite") << true;
+    }
+    void fileReplacedWhileASaveWaits() {
+        QFETCH(bool, overwrite);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("datos.tbl");
+        const QByteArray before = SaverRecord("antes");
+        QVERIFY(WriteBytes(path, before));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        struct stat st {};
+        QCOMPARE(::fstat(old.handle(), &st), 0);
+
+        QProcess holder;
+        QVERIFY(StartHolder(holder, path, 1500, "otro\t5,00"));
+        QProcess saver;
+        StartSaver(saver, {path, overwrite ? "overwrite" : "append", "nuevo"});
+        QTRY_VERIFY_WITH_TIMEOUT(LockWaitedFor(st.st_ino), 3000);
+
+        const QByteArray other = SaverRecord("tercero");
+        QVERIFY(WriteBytes(dir.filePath("nuevo-fichero"), other));
+        QCOMPARE(::rename(qPrintable(dir.filePath("nuevo-fichero")), qPrintable(path)), 0);
+
+        QVERIFY(saver.waitForFinished(10000));
+        QCOMPARE(saver.exitCode(), 0);
+        QVERIFY(holder.waitForFinished(10000));
+        QCOMPARE(holder.exitCode(), 0);
+        QCOMPARE(ReadBytes(path), (overwrite ? QByteArray() : other) + SaverRecord("nuevo"));
+        QCOMPARE(old.readAll(), before + "otro\t5,00\r\n");
+        QCOMPARE(CopiesIn(dir.path()), QStringList());
+    }
+
+    // "Sobreescribir" of a file that did not exist, while another program makes that file and
+    // holds its lock before the save's Close: the save waits for that lock and then replaces
+    // the other's file, rather than putting its own over it unseen.
+    void fileMadeAndLockedBeforeClose() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("datos.tbl");
+        const std::string record = FormatRecord("nuevo", Run(2), RecordLayout::Full);
+        TTextFile file;
+        QCOMPARE(file.Create(path.toStdString()), 0);
+        QCOMPARE(file.Write(record), 0);
+
+        QVERIFY(WriteBytes(path, "ajeno\t1,00\r\n"));
+        QProcess holder;
+        QVERIFY(StartHolder(holder, path, 800, "tarde\t2,00"));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(file.Close(), 0);
+        const qint64 waited = clock.elapsed();
+        QVERIFY2(waited >= 500, qPrintable(QString::number(waited)));
+        QVERIFY(holder.waitForFinished(10000));
+        QCOMPARE(holder.exitCode(), 0);
+        QCOMPARE(ReadBytes(path), Bytes(record));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"datos.tbl"});
+    }
+
+    // "Sobreescribir" by another examiner than the file's owner, in a group folder and in a
+    // sticky folder, of a file with an ACL, extended attributes and a second link: the file
+    // keeps its owner, group, permissions, ACL, attributes and links, and afterwards both
+    // examiners go on saving into it.
+    void overwriteByAnotherUser_data() {
+        QTest::addColumn<QString>("folder");  // "group" or "sticky"
+        QTest::addColumn<QString>("saver");   // the user who overwrites
+        QTest::addColumn<bool>("acl");
+        QTest::addColumn<bool>("secondLink");
+        QTest::newRow("another user, group folder, ACL") << "group" << kOther << true << false;
+        QTest::newRow("another user, sticky folder") << "sticky" << kOther << false << false;
+        QTest::newRow("the owner, group folder, ACL") << "group" << kOwner << true << false;
+        QTest::newRow("the owner, a second link") << "group" << kOwner << false << true;
+    }
+    void overwriteByAnotherUser() {
+        QFETCH(QString, folder);
+        QFETCH(QString, saver);
+        QFETCH(bool, acl);
+        QFETCH(bool, secondLink);
+        if (!MakeUsers()) QSKIP("other users can be made only by root (useradd)");
+        QTemporaryDir base;
+        QVERIFY(base.isValid());
+        QCOMPARE(::chmod(qPrintable(base.path()), 0755), 0);
+        const QString shared = base.filePath("compartida");
+        QVERIFY(QDir().mkdir(shared));
+        QVERIFY(Chown(shared, "root"));
+        QCOMPARE(::chmod(qPrintable(shared), folder == "sticky" ? 01777 : 02775), 0);
+
+        const QString path = shared + "/datos.tbl";
+        QVERIFY(WriteBytes(path, SaverRecord("antes")));
+        QVERIFY(Chown(path, kOwner));
+        QCOMPARE(::chmod(qPrintable(path), folder == "sticky" ? 0666 : 0664), 0);
+        if (acl) {
+            QCOMPARE(Execute("setfacl", {"-m", QString("u:%1:rw-").arg(kOther), path}), 0);
+            QCOMPARE(::setxattr(qPrintable(path), "user.nota", "clínica", 8, 0), 0);
+        }
+        const QString link = shared + "/copia.tbl";
+        if (secondLink) QCOMPARE(::link(qPrintable(path), qPrintable(link)), 0);
+        const TIdentity before = IdentityOf(path);
+        QVERIFY(before.uid != 0);
+
+        QCOMPARE(RunSaverAs(qPrintable(saver), {path, "overwrite", "nuevo"}), 0);
+        QCOMPARE(ReadBytes(path), SaverRecord("nuevo"));
+        QCOMPARE(IdentityOf(path), before);
+        if (secondLink) QCOMPARE(ReadBytes(link), SaverRecord("nuevo"));
+        QCOMPARE(CopiesIn(shared), QStringList());
+
+        // Both go on saving into the file.
+        QCOMPARE(RunSaverAs(kOwner, {path, "append", "ana"}), 0);
+        QCOMPARE(RunSaverAs(kOther, {path, "append", "luis"}), 0);
+        QCOMPARE(ReadBytes(path), SaverRecord("nuevo") + SaverRecord("ana") + SaverRecord("luis"));
+        QCOMPARE(IdentityOf(path), before);
+    }
+
+    // A sticky folder that lets this program give a new file the old one's owner but refuses
+    // to put it in the place of a file of another user (root without the right to pass the
+    // sticky rule): the text is replaced in place, and the file stays its owner's.
+    void stickyFolderRefusesTheReplacement() {
+        if (!MakeUsers()) QSKIP("other users can be made only by root (useradd)");
+        QTemporaryDir base;
+        QVERIFY(base.isValid());
+        const QString sticky = base.filePath("pegajosa");
+        QVERIFY(QDir().mkdir(sticky));
+        QVERIFY(Chown(sticky, kOther));  // the folder is no more this program's than the file
+        QCOMPARE(::chmod(qPrintable(sticky), 01777), 0);
+        const QString path = sticky + "/datos.tbl";
+        QVERIFY(WriteBytes(path, SaverRecord("antes")));
+        QVERIFY(Chown(path, kOwner));
+        QCOMPARE(::chmod(qPrintable(path), 0666), 0);
+        const TIdentity before = IdentityOf(path);
+        SaveOutcome outcome;
+        {
+            TNoOverride asAUser(CAP_FOWNER);
+            QVERIFY(asAUser.Active());
+            outcome = SaveRecordToFile(path.toStdString(), true,
+                                       FormatRecord("nuevo", Run(2), RecordLayout::Full));
+        }
+        QCOMPARE(outcome.Code, 0);
+        QCOMPARE(ReadBytes(path), Bytes(FormatRecord("nuevo", Run(2), RecordLayout::Full)));
+        QCOMPARE(IdentityOf(path), before);
+        QCOMPARE(CopiesIn(sticky), QStringList());
+    }
+
+    // A program killed at any moment of "Sobreescribir" leaves the file with its old text or
+    // the new one, never a mix, and no copy of the text that stays: where the new file has no
+    // name until it is complete, hardly any; where it has one, one for nearly every kill; the
+    // next save into the folder removes those that no program holds once they are a minute
+    // old. Where the folder takes no new file, the text is replaced in place, and a kill
+    // leaves the old or the new, and no copy.
+    void killedDuringOverwrite_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("new file without a name") << "unnamed";
+        QTest::newRow("new file with a name") << "named";
+        QTest::newRow("folder that takes no new file") << "inplace";
+    }
+    void killedDuringOverwrite() {
+        QFETCH(QString, kind);
+        const bool inPlace = kind == "inplace";
+        if (inPlace && !MakeUsers()) QSKIP("other users can be made only by root (useradd)");
+        QTemporaryDir base;
+        QVERIFY(base.isValid());
+        QCOMPARE(::chmod(qPrintable(base.path()), 0755), 0);
+        const QString root = base.filePath("carpeta");
+        QVERIFY(QDir().mkdir(root));
+        const QString path = root + "/datos.tbl";
+        QByteArray old;
+        for (int i = 0; i < 20; ++i) old += SaverRecord(QString("viejo%1").arg(i), i);
+        QVERIFY(WriteBytes(path, old));
+        if (inPlace) {
+            // The examiner owns the file, not the folder.
+            QVERIFY(Chown(path, kOther));
+            QCOMPARE(::chmod(qPrintable(root), 0755), 0);
+        }
+        const QByteArray fresh = SaverRecord("nuevo");
+        QStringList env{"VADOV_SHIM_SLOW_WRITE_MS=40"};
+        if (kind == "named") env << "VADOV_SHIM_NO_TMPFILE=1";
+        QStringList arguments{path, "overwrite", "nuevo"};
+        QString program = QStringLiteral(VADOV_RESULTS_SAVER);
+        if (inPlace) {
+            arguments.prepend(program);
+            arguments = QStringList{"-u",
+                                    kOther,
+                                    "--",
+                                    "env",
+                                    "LD_PRELOAD=" VADOV_FILE_SYSTEM_SHIM,
+                                    "ASAN_OPTIONS=verify_asan_link_order=0"} +
+                        env + arguments;
+            program = "runuser";
+        }
+        int killed = 0;
+        for (int round = 0; round < 12; ++round) {
+            QVERIFY(WriteBytes(path, old));
+            QProcess saver;
+            if (inPlace) {
+                saver.start(program, arguments);
+            } else {
+                StartSaver(saver, arguments, Shim(env));
+            }
+            QVERIFY(saver.waitForStarted(5000));
+            QTest::qWait(5 + (round * 7) % 45);
+            const bool running = saver.state() == QProcess::Running;
+            if (running) {
+                KillTree(static_cast<pid_t>(saver.processId()));
+                ++killed;
+            }
+            QVERIFY(saver.state() == QProcess::NotRunning || saver.waitForFinished(10000));
+            // One that ended before the kill has saved.
+            if (!running) {
+                QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
+                QCOMPARE(saver.exitCode(), 0);
+            }
+            // In place, the moment between the write and the cut may leave the new text with
+            // the rest of the old behind it.
+            const QByteArray now = ReadBytes(path);
+            QVERIFY2(now == old || now == fresh || (inPlace && now.startsWith(fresh)),
+                     now.left(40));
+            if (inPlace) QCOMPARE(CopiesIn(root), QStringList());
+        }
+        QVERIFY2(killed >= 6, qPrintable(QString::number(killed)));
+        // An unnamed new file gets a name only for the moment of the rename: a kill must fall
+        // into that moment to leave it, where a named one is left by nearly every kill.
+        const QStringList left = CopiesIn(root);
+        if (kind == "unnamed") QVERIFY2(left.size() <= 2, qPrintable(left.join(' ')));
+        if (kind == "named") QVERIFY2(left.size() >= 3, qPrintable(left.join(' ')));
+        if (inPlace) return;
+
+        // What the killed programs left, made a minute old, is removed by the next save; a copy
+        // another program still holds, and a copy that is new, are kept.
+        const QString held = root + "/.vadov-vivo01";
+        const QString recent = root + "/.vadov-nuevo1";
+        QVERIFY(WriteBytes(held, "x"));
+        QVERIFY(WriteBytes(recent, "x"));
+        QProcess holder;  // holds the lock and writes nothing
+        holder.start(QStringLiteral(VADOV_LOCK_HOLDER), {held, "30000"});
+        QVERIFY(holder.waitForReadyRead(5000));
+        QCOMPARE(holder.readLine(), QByteArray("locked\n"));
+        const timespec longAgo[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+        for (const QString& name : left + QStringList{".vadov-vivo01"}) {
+            QCOMPARE(::utimensat(AT_FDCWD, qPrintable(root + "/" + name), longAgo, 0), 0);
+        }
+        QCOMPARE(RunSaver({path, "overwrite", "nuevo"}, Shim({"VADOV_SHIM_NO_TMPFILE=1"})), 0);
+        QCOMPARE(ReadBytes(path), fresh);
+        QCOMPARE(CopiesIn(root), (QStringList{".vadov-nuevo1", ".vadov-vivo01"}));
+        holder.kill();
+        holder.waitForFinished();
+    }
+
+    // A folder whose path leaves no room for a longer name beside the file's: "Sobreescribir"
+    // works wherever "Añadir" does.
+    void pathAsLongAsAPathCanBe_data() {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("new file without a name") << false;
+        QTest::newRow("new file with a name") << true;
+    }
+    void pathAsLongAsAPathCanBe() {
+        QFETCH(bool, named);
+        QTemporaryDir base;
+        QVERIFY(base.isValid());
+        const int longest = PATH_MAX - 1;  // characters of a path, without its final zero
+        const QString name = "d.tbl";
+        QString folder = base.path();
+        while (folder.size() + 1 + name.size() < longest) {
+            const int room =
+                longest - static_cast<int>(folder.size()) - 1 - 1 - static_cast<int>(name.size());
+            folder += "/" + QString(std::min(room, 200), 'c');
+        }
+        const QString path = folder + "/" + name;
+        QCOMPARE(path.size(), longest);
+        QVERIFY(QDir().mkpath(folder));
+        const QStringList env = named ? Shim({"VADOV_SHIM_NO_TMPFILE=1"}) : QStringList();
+        QCOMPARE(RunSaver({path, "overwrite", "primero"}, env), 0);  // no file yet
+        QCOMPARE(RunSaver({path, "append", "segundo"}, env), 0);
+        QCOMPARE(RunSaver({path, "overwrite", "tercero"}, env), 0);  // over the file
+        QCOMPARE(ReadBytes(path), SaverRecord("tercero"));
+        QCOMPARE(CopiesIn(folder), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSharedResultsFile)
+#include "tst_shared_results_file.moc"
