@@ -19,6 +19,12 @@
 
 namespace {
 
+// Gives the file to that owner and group where the system lets it; where it matters whether it
+// did, the caller reads the file's owner back.
+void GiveTo(int fd, uid_t owner, gid_t group) {
+    if (::fchown(fd, owner, group) != 0) return;
+}
+
 // Codes of a handle used the wrong way round (the classic runtime's numbers).
 constexpr int kFileNotOpen = 103;
 constexpr int kFileNotOpenForInput = 104;
@@ -350,7 +356,7 @@ bool CopyIdentity(int oldFd, const struct stat& old, int newFd) {
     }
     const mode_t mode = old.st_mode & 07777;
     if (::fchmod(newFd, mode) != 0) return false;
-    (void)::fchown(newFd, old.st_uid, old.st_gid);
+    GiveTo(newFd, old.st_uid, old.st_gid);
     struct stat now;
     if (::fstat(newFd, &now) != 0) return false;
     if ((now.st_mode & 07777) != mode && ::fchmod(newFd, mode) == 0 && ::fstat(newFd, &now) != 0)
@@ -540,7 +546,7 @@ int TTextFile::TState::Create(const std::string& path) {
     if (oldFd >= 0 && !CopyIdentity(oldFd, old, fd)) {
         // The file would change hands: its text changes in place instead. The new file is
         // taken back first if it was given away, so that a sticky directory lets it go.
-        (void)::fchown(fd, ::geteuid(), ::getegid());
+        GiveTo(fd, ::geteuid(), ::getegid());
         ::close(fd);
         if (!newName.empty()) ::unlinkat(dirFd, newName.c_str(), 0);
         ::close(dirFd);
@@ -720,7 +726,7 @@ int TTextFile::TState::ReplaceInPlaceWithNewText() {
     std::string text;
     const bool read = ::fstat(fd_, &st) == 0 && ReadWhole(fd_, st.st_size, text);
     // Taken back from the owner it was given, so that the sticky directory lets it go.
-    (void)::fchown(fd_, ::geteuid(), ::getegid());
+    GiveTo(fd_, ::geteuid(), ::getegid());
     DropReplacement();
     ::close(fd_);
     fd_ = -1;
