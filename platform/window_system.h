@@ -6,10 +6,11 @@
 #include <vector>
 
 // The window system the program connects to, chosen before the application object is made.
-// Unless the user names Qt's platform in QT_QPA_PLATFORM, the program takes X where the
-// environment offers a display (on a Wayland desktop that is XWayland) and native Wayland
-// where it offers a Wayland display; it names nothing the environment does not offer, so that
-// no platform is tried in vain and nothing is printed on a desktop.
+// Unless the user names Qt's platform in QT_QPA_PLATFORM, the program takes native Wayland
+// where the environment offers a Wayland display and Qt's Wayland platform is installed, and X
+// otherwise (on a Wayland desktop that is XWayland); it names nothing the environment does not
+// offer and no platform that is not installed, so that none is tried in vain and nothing is
+// printed on a desktop.
 struct WindowSystemChoice {
     bool userChoice = false;  // QT_QPA_PLATFORM is set: Qt's own handling stands
     std::string platforms;    // Qt's platform names in order, separated by ';'; empty: none

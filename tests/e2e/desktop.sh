@@ -21,14 +21,25 @@ bring_main_forward() {
     shot forward-before
     case "$kind" in
     xfce)
+        xwininfo -id "$main" | grep -q 'Map State: IsUnMapped' ||
+            fail "la ventana principal se ve durante el test"
         xdotool windowactivate "$main" 2>/dev/null || true
         xdotool key alt+Tab
         # Where the panels' menu and launchers stand.
         xdotool mousemove 40 12 click 1 mousemove 440 745 click 1
         ;;
-    *)
+    wayland)
+        # weston's window switcher shows the desktop while it runs; once it has ended the test
+        # screen must cover it again.
         xdotool key super+Tab
+        wait_edges_blank 3 || fail "el test no vuelve a cubrir la pantalla tras el selector de ventanas"
         # Where the panel's launcher stands.
+        xdotool mousemove 15 15 click 1
+        ;;
+    xwayland)
+        # Not weston's window switcher: it takes an X window out of the full-screen state and
+        # leaves it below the panel (on a Wayland desktop the program runs natively where it
+        # can, see the wayland case).
         xdotool mousemove 15 15 click 1
         ;;
     esac
@@ -47,12 +58,26 @@ start_time=$(now_ms)
 : >"$WORK/escritorio.tbl"
 before=$(screen_hash)
 start_on_desktop "$program"
-wait_screen_change "$before"                 # the about box
+# On X the windows are looked for by their titles (on XWayland on its display), and the keys
+# wait for the window to have the keyboard; on native Wayland the screen is all there is.
+if [ -n "$PROGRAM_X" ]; then
+    about=$(DISPLAY=$PROGRAM_X wait_window '^Tesmira')
+    DISPLAY=$PROGRAM_X wait_focus "$about"
+else
+    wait_screen_change "$before"             # the about box
+    # Natively on Wayland, though the session has XWayland too.
+    [ -z "$(DISPLAY=$XWAYLAND_DISPLAY xdotool search --name '^Tesmira' 2>/dev/null)" ] ||
+        fail "el programa no usa Wayland directamente"
+fi
 before=$(screen_hash)
 xdotool key Return
-wait_screen_change "$before"                 # the main window, the focus on the file name
 main=""
-[ "$kind" = xfce ] && main=$(wait_window '^Vadov$')
+if [ -n "$PROGRAM_X" ]; then
+    main=$(DISPLAY=$PROGRAM_X wait_window '^Vadov$')
+    DISPLAY=$PROGRAM_X wait_focus "$main"
+else
+    wait_screen_change "$before"             # the main window, the focus on the file name
+fi
 xdotool key Home shift+End
 xdotool type --delay 20 escritorio.tbl
 if [ "$program" = vadov ]; then
@@ -82,7 +107,7 @@ until [ "$(numbered_cells)" -eq 100 ]; do
     [ "$(now_ms)" -lt "$end" ] || fail "no aparece la cuadrícula del test"
     sleep 0.05
 done
-wait_still
+wait_cells_still                             # the basic edition's line keeps moving
 edges_blank "test"
 shot "$kind-grid"
 bring_main_forward
@@ -105,6 +130,7 @@ wait_still
 shot "$kind-after"
 
 # The keyboard is the main window's, on "Hacer Test": Tab Tab reaches "Grabar".
+[ -z "$PROGRAM_X" ] || DISPLAY=$PROGRAM_X wait_focus "$main"
 xdotool key Tab Tab space
 file="$WORK/escritorio.tbl"
 wait_lines "$file" 1 || fail "no se graba el resultado: el teclado no vuelve a la ventana principal"

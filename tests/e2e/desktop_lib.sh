@@ -14,7 +14,8 @@ desktop_stop() {
 }
 
 # start_desktop xfce|wayland|xwayland: starts the desktop and sets PROGRAM_ENV, the display
-# settings the program starts with (as a desktop session sets them).
+# settings the program starts with (as a desktop session sets them), and PROGRAM_X, the X
+# display the program shows its windows on (empty on native Wayland).
 start_desktop() {
     local kind=$1 end
     export HOME="$WORK/home"
@@ -39,30 +40,34 @@ start_desktop() {
             sleep 0.05
         done
         PROGRAM_ENV=(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "DISPLAY=$DISPLAY")
+        PROGRAM_X=$DISPLAY
         ;;
     wayland | xwayland)
-        local socket="vadov-e2e-$$" extra=()
-        [ "$kind" = xwayland ] && extra=(--xwayland)
+        local socket="vadov-e2e-$$" xdisplay
+        # With XWayland, as Debian's Wayland desktops have it. Its X display is the first whose
+        # lock file is free, so it meets no other test's.
         weston --backend=x11-backend.so --socket="$socket" --width="$SCREEN_W" \
-            --height="$SCREEN_H" --idle-time=0 "${extra[@]}" --log="$WORK/weston.log" &
+            --height="$SCREEN_H" --idle-time=0 --xwayland --log="$WORK/weston.log" &
         DESKTOP_PIDS+=($!)
         end=$(($(now_ms) + 20000))
         until [ -S "$XDG_RUNTIME_DIR/$socket" ] && [ "$(desktop_edges_blank_count)" -gt 1000 ]; do
             [ "$(now_ms)" -lt "$end" ] || fail "weston no arranca: $(tail -5 "$WORK/weston.log")"
             sleep 0.05
         done
+        until xdisplay=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' \
+            "$WORK/weston.log") && [ -n "$xdisplay" ]; do
+            [ "$(now_ms)" -lt "$end" ] || fail "XWayland no arranca"
+            sleep 0.05
+        done
+        XWAYLAND_DISPLAY=$xdisplay
         if [ "$kind" = wayland ]; then
-            # A Wayland session without X: the program chooses native Wayland by itself.
-            PROGRAM_ENV=(env -u DISPLAY -u QT_QPA_PLATFORM "WAYLAND_DISPLAY=$socket")
-        else
-            local xdisplay
-            until xdisplay=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' \
-                "$WORK/weston.log") && [ -n "$xdisplay" ]; do
-                [ "$(now_ms)" -lt "$end" ] || fail "XWayland no arranca"
-                sleep 0.05
-            done
-            # A Wayland desktop with XWayland, as Debian's: the program chooses X by itself.
+            # The session's settings: the program chooses native Wayland by itself.
             PROGRAM_ENV=(env -u QT_QPA_PLATFORM "WAYLAND_DISPLAY=$socket" "DISPLAY=$xdisplay")
+            PROGRAM_X=""
+        else
+            # As where Qt's Wayland platform is not installed: through XWayland.
+            PROGRAM_ENV=(env QT_QPA_PLATFORM=xcb "WAYLAND_DISPLAY=$socket" "DISPLAY=$xdisplay")
+            PROGRAM_X=$xdisplay
         fi
         ;;
     esac
@@ -98,6 +103,15 @@ edges_blank() {
     desktop_park_mouse
     left=$(desktop_edges_blank_count)
     [ "$left" -eq 0 ] || { shot "edges-$1"; fail "$1: los bordes de la pantalla no están en blanco ($left píxeles)"; }
+}
+
+# wait_edges_blank <seconds>: true once the screen's edges are all white, false when they are
+# not after that time.
+wait_edges_blank() {
+    local end=$(($(now_ms) + $1 * 1000))
+    until [ "$(desktop_edges_blank_count)" -eq 0 ]; do
+        [ "$(now_ms)" -lt "$end" ] || return 1
+    done
 }
 
 # wait_screen_change <hash before> [seconds]: waits until the screen differs from the hash and
