@@ -180,6 +180,9 @@ void ScreenSurface::Clear(const QRect& area) {
     if (rectangles_.empty()) {
         // Nothing is shown any more: lines left beyond the screen's edges go as well.
         lines_.clear();
+        // Out of the full-screen state first: a compositor may otherwise go on showing the
+        // surface's last picture (weston with XWayland does).
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
         hide();
         bringBackOtherWindows();
     } else {

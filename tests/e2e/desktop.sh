@@ -128,6 +128,11 @@ until [ "$(desktop_edges_blank_count)" -gt 1000 ]; do           # the desktop is
 done
 wait_still
 shot "$kind-after"
+# Nothing of the test is left on the screen: of its white blank no more than the main window's
+# own white (its edits and list) stays.
+white=$(convert "$SHOTS/$kind-after.png" -colorspace gray -threshold 99% -format '%[fx:mean]' info:)
+awk -v w="$white" 'BEGIN { exit !(w < 0.15) }' ||
+    fail "la pantalla del test sigue a la vista tras el test (blanco: $white)"
 
 # The keyboard is the main window's, on "Hacer Test": Tab Tab reaches "Grabar".
 [ -z "$PROGRAM_X" ] || DISPLAY=$PROGRAM_X wait_focus "$main"
