@@ -105,8 +105,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 # The sound goes to the PulseAudio server through libpulse, which the programs link, so
 # dpkg-shlibdeps names libpulse0 itself.
-# Without a sound server the test runs silent; the desktop's usual ones.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-pulse | pulseaudio")
+# Without a sound server the test runs silent; the desktop's usual ones. On a Wayland desktop
+# the programs run natively with Qt's Wayland platform, which holds the test screen in front
+# more surely than XWayland; without it they run through XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-pulse | pulseaudio, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

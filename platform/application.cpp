@@ -13,24 +13,27 @@
 #include "platform/qt_bridge.h"
 #include "platform/screen_surface.h"
 #include "platform/window.h"
+#include "platform/window_system.h"
 
 namespace {
 TApplication* current = nullptr;
-int argc = 1;
-char programName[] = "vadov";
-char* argv[] = {programName, nullptr};
 }  // namespace
 
 struct ApplicationCore {
-    std::unique_ptr<QApplication> qt;  // only when no Qt application exists yet (tests make theirs)
+    // Only when no Qt application exists yet (tests make theirs).
+    WindowSystemConnection qt;
+    bool noDisplay = false;
 };
 
 TApplication::TApplication(const std::string& name) : name_(name), core_(new ApplicationCore) {
-    if (QApplication::instance() == nullptr) core_->qt = std::make_unique<QApplication>(argc, argv);
+    current = this;
+    if (QApplication::instance() == nullptr && !ConnectWindowSystem(core_->qt, "vadov")) {
+        core_->noDisplay = true;
+        return;
+    }
     QApplication::setApplicationName(ToQt(name));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setQuitOnLastWindowClosed(false);
-    current = this;
     InstallDisabledWindowKeyFilter();
     PreloadBeep();
 }
@@ -53,6 +56,7 @@ void TApplication::MainWindowDestroyed() {
 }
 
 int TApplication::Run() {
+    if (core_->noDisplay) return kNoDisplayExitCode;
     InitMainWindow();
     if (!mainWindow_ || !mainWindow_->Create()) {
         MessageBoxOk(nullptr, "No se ha podido crear la ventana principal.",

@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/line_pixels.h"
@@ -13,6 +17,21 @@
 namespace {
 
 ScreenSurface* instance = nullptr;
+
+// How long the window system may take to show the surface full screen. A window manager that
+// does not put the surface over the whole screen is given this long before the test goes on.
+constexpr int kShowWaitMs = 1000;
+
+// The screen the program works on: the surface's while it is shown, otherwise the screen of the
+// active window or of the first window shown.
+QScreen* programScreen() {
+    if (instance != nullptr && instance->isVisible()) return instance->screen();
+    if (QWidget* active = QApplication::activeWindow()) return active->screen();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != instance && window->isVisible()) return window->screen();
+    }
+    return QGuiApplication::primaryScreen();
+}
 
 // Paints the inverted lines over everything else on the surface; takes no input.
 class LineOverlay : public QWidget {
@@ -62,11 +81,74 @@ QRect ScreenSurface::lineBounds(const QPoint& from, const QPoint& to) {
 
 void ScreenSurface::showSurface() {
     if (isVisible()) return;
-    setGeometry(QGuiApplication::primaryScreen()->geometry());
+    QWidget* active = QApplication::activeWindow();
+    QScreen* screen = programScreen();
+    setScreen(screen);
+    // Without a window manager the full-screen state changes nothing: the geometry covers the
+    // screen.
+    setGeometry(screen->geometry());
     overlay_->setGeometry(rect());
-    show();
+    showFullScreen();
     raise();
     activateWindow();
+    hideOtherWindows(active);
+    waitUntilShown();
+}
+
+void ScreenSurface::waitUntilShown() {
+    const QRect whole = screen()->geometry();
+    QElapsedTimer waited;
+    waited.start();
+    auto shownWhole = [&] {
+        const QWindow* window = windowHandle();
+        return window != nullptr && window->isExposed() && geometry() == whole;
+    };
+    if (!shownWhole()) {
+        // Nothing but the window system's answers is handled meanwhile: no input, and the
+        // test's timers are not running yet.
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (shownWhole() || waited.elapsed() >= kShowWaitMs) loop.quit();
+        });
+        poll.start(1);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    // Painted now, so that the blank is on the screen before whatever runs on it starts.
+    overlay_->setGeometry(rect());
+    repaint();
+}
+
+void ScreenSurface::hideOtherWindows(QWidget* active) {
+    hiddenFocus_ = active ? active->focusWidget() : nullptr;
+    hiddenKeyboardCue_ = active && active->testAttribute(Qt::WA_KeyboardFocusChange);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == this || !window->isVisible()) continue;
+        if (window == active) {
+            hidden_.insert(hidden_.begin(), window);
+        } else {
+            hidden_.push_back(window);
+        }
+        window->hide();
+    }
+}
+
+void ScreenSurface::bringBackOtherWindows() {
+    std::vector<QPointer<QWidget>> windows;
+    windows.swap(hidden_);
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if (*it) (*it)->show();
+    }
+    if (windows.empty() || !windows.front()) return;
+    QWidget* active = windows.front();
+    active->raise();
+    active->activateWindow();
+    if (hiddenFocus_ && hiddenFocus_->window() == active && hiddenFocus_->isEnabled()) {
+        hiddenFocus_->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    // A focus that the keyboard had moved keeps showing as such.
+    if (hiddenKeyboardCue_) active->setAttribute(Qt::WA_KeyboardFocusChange);
+    hiddenFocus_ = nullptr;
 }
 
 void ScreenSurface::AddRectangle(const QRect& outline, const QColor& pen, const QColor& fill) {
@@ -98,7 +180,11 @@ void ScreenSurface::Clear(const QRect& area) {
     if (rectangles_.empty()) {
         // Nothing is shown any more: lines left beyond the screen's edges go as well.
         lines_.clear();
+        // Out of the full-screen state first: a compositor may otherwise go on showing the
+        // surface's last picture (weston with XWayland does).
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
         hide();
+        bringBackOtherWindows();
     } else {
         update(area);
         overlay_->update(area);
@@ -150,7 +236,7 @@ void ScreenSurface::closeEvent(QCloseEvent* event) {
 }
 
 TSize GetScreenSize() {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect screen = programScreen()->geometry();
     return TSize{screen.width(), screen.height()};
 }
 

@@ -1,13 +1,18 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 #include <vector>
 
-// The screen surface: a frameless window over the whole screen that shows what display
-// contexts draw. Blanks drawn in copy mode show it; dialogs run while it is shown stand on it at
-// their screen positions; inverted lines are painted last, over the dialogs too.
+// The screen surface: a frameless window in the window system's full-screen state, on the screen
+// of the program's active window, that shows what display contexts draw. Blanks drawn in copy
+// mode show it; dialogs run while it is shown stand on it at their screen positions; inverted
+// lines are painted last, over the dialogs too. While it is shown the program's other windows
+// are hidden, so that no task list, window switcher or click can bring one of them over it or
+// give it input; when it goes they come back, the one that was active active again with its
+// focus where it was.
 class ScreenSurface : public QWidget {
   public:
     static ScreenSurface& Instance();
@@ -43,8 +48,15 @@ class ScreenSurface : public QWidget {
         QPoint from, to;
     };
     void showSurface();
+    // Waits until the window system shows the surface whole on its screen, painted.
+    void waitUntilShown();
+    void hideOtherWindows(QWidget* active);
+    void bringBackOtherWindows();
     static QRect lineBounds(const QPoint& from, const QPoint& to);
     std::vector<Shape> rectangles_;
     std::vector<Line> lines_;
     QWidget* overlay_;
+    std::vector<QPointer<QWidget>> hidden_;  // the first one was active
+    QPointer<QWidget> hiddenFocus_;
+    bool hiddenKeyboardCue_ = false;
 };

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# While the preliminary task (full edition) and the test run, the main window takes nothing:
-# Enter, Space and Alt+F4 sent to it with real X events, with the keyboard focus moved onto it
-# or addressed to it, start no second test and close nothing. The grid stays the active window
-# and goes on taking presses; Alt+F4 on the grid ends the test, the main window comes back, and
+# While the preliminary task (full edition) and the test run, the main window is hidden and takes
+# nothing: Enter, Space and Alt+F4 addressed to it with real X events start no second test and
+# close nothing. The grid stays the active window and goes on taking presses; Alt+F4 on the grid ends the test, the main window comes back, and
 # "Salir" ends the program with exit code 0. Argument: vadov or vadov-basic.
 source "$(dirname "$0")/lib.sh"
 
@@ -49,21 +48,21 @@ wait_change() {
     fail "la pantalla no cambia tras $2"
 }
 
-# Enter, Space and Alt+F4 at the main window: addressed to it, then each right after the X
-# focus has been moved onto it (in one xdotool call, so that the key reaches the main window
-# before the program hands the focus back to the grid), and, where a window manager answers,
-# with the main window activated.
+# The main window is hidden for the whole test, so that no window manager, task list or click
+# can bring it over the grid or give it the keyboard. Enter, Space and Alt+F4 addressed to it
+# with real X events, and a request to the window manager (where one answers) to activate it,
+# change nothing: the grid keeps the keyboard.
 hit_main_window() {
+    xwininfo -id "$main" | grep -q 'Map State: IsUnMapped' ||
+        fail "la ventana principal se ve durante el test"
+    local grid_focus
+    grid_focus=$(xdotool getwindowfocus)
     xdotool key --window "$main" Return space alt+F4
-    local key
-    for key in Return space alt+F4; do
-        xdotool windowactivate "$main" key "$key" 2>/dev/null || true
-        xdotool windowfocus "$main" key "$key"
-        sleep 0.2
-    done
+    xdotool windowactivate "$main" 2>/dev/null || true
     sleep 0.5
     kill -0 "$APP_PID" 2>/dev/null || fail "el programa ha terminado durante el test"
     surface_id >/dev/null || fail "el test ha terminado por las teclas a la ventana principal"
+    [ "$(xdotool getwindowfocus)" = "$grid_focus" ] || fail "el test pierde el teclado"
 }
 
 start_program "$program"

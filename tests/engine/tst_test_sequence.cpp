@@ -339,12 +339,29 @@ void TestSequenceTest::screen() {
     apply(settings);
     QVERIFY(!ScreenSurfaceShown());
     const int contexts = LiveDisplayDCs();
+    QWidget* main = window_->Window();
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    // Every clock reading of the test (the start, the hits) finds the blank already shown whole
+    // on the screen in the window system's full-screen state: the time does not start before the
+    // subject can see.
+    int readings = 0, readingsBeforeShown = 0;
+    SetMonotonicSource([&] {
+        ++readings;
+        const QWidget* surface = QApplication::activeWindow();
+        const bool shown = surface && surface->objectName() == "ScreenSurface" &&
+                           surface->windowHandle()->isExposed() && surface->isFullScreen() &&
+                           surface->geometry() == main->screen()->geometry();
+        if (!shown) ++readingsBeforeShown;
+        return clock_.now;
+    });
 
     const RunLog log = runTest([&](TGridDialog& grid, bool, int) {
         QVERIFY(ScreenSurfaceShown());
         // The grid stands on the blanked screen.
         QCOMPARE(grid.Window()->window()->objectName(), QString("ScreenSurface"));
         QVERIFY(!window_->RedrawEnabled());
+        QVERIFY(!main->isVisible());
         if (line == kNoLine) {
             QTest::qWait(100);  // several line periods
             QCOMPARE(ScreenLineCount(), 0);
@@ -363,6 +380,11 @@ void TestSequenceTest::screen() {
     QCOMPARE(ScreenLineCount(), 0);
     QCOMPARE(LiveDisplayDCs(), contexts);
     QVERIFY(window_->RedrawEnabled());
+    QVERIFY(readings > 0);
+    QCOMPARE(readingsBeforeShown, 0);
+    // The main window is back and active.
+    QVERIFY(main->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), main);
 }
 
 void TestSequenceTest::timeLimit_data() {
@@ -463,7 +485,8 @@ void TestSequenceTest::mainWindowTakesNoInput() {
         QTest::keyClick(main, Qt::Key_F4, Qt::AltModifier);
         main->close();
         QCOMPARE(app_->MainWindow(), static_cast<TDialog*>(window_));
-        QVERIFY(main->isVisible());
+        // Hidden while the test screen is shown: nothing can bring it over the grid.
+        QVERIFY(!main->isVisible());
         QCOMPARE(TestRun.ActiveGrid, &grid);
         QVERIFY(!grid.HasEnded());
         // The main window made active gives the activation back to the grid.

@@ -162,7 +162,9 @@ void WindowInputTest::ownerTakesNoInput() {
         QCOMPARE(shown(edit, QPalette::Text), editText);
         tryEverything(owner);
         QVERIFY(owner.commands.empty());
-        QVERIFY(owner.HasWindow() && owner.IsVisible());
+        QVERIFY(owner.HasWindow());
+        // Over the screen surface the owner is hidden, so nothing brings it over the dialog.
+        QCOMPARE(owner.IsVisible(), !onSurface);
         QVERIFY(!modal->HasEnded());
         owner.Window()->activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), top);
@@ -174,6 +176,8 @@ void WindowInputTest::ownerTakesNoInput() {
     QCOMPARE(ExecDialog(modal), int(IDCANCEL));
     QVERIFY(checked);
     QVERIFY(owner.Window()->isEnabled());
+    // The owner comes back with the surface's removal, active and with its focus as it was.
+    if (onSurface) InvalidateScreenRect(TRect{0, 0, 1000, 1000});
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(owner.Window()));
     QTRY_VERIFY(hacer->hasFocus());
     QCOMPARE(shown(hacer, QPalette::ButtonText), buttonText);

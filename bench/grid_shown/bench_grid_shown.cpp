@@ -1,0 +1,159 @@
+// bench_grid_shown [runs]: the time from a test's StartTime to the first frame on the screen
+// that shows its grid, in the full edition's real main window on whatever desktop the program
+// starts on. A second thread reads the screen's pixels from the X display named by
+// BENCH_SCREEN_DISPLAY (by default DISPLAY): for a nested compositor, the X display its output
+// window stands on. A frame shows the grid once it holds the cells' grey borders (#B6B6B6); the
+// grid is drawn whole at once. Each reading is timed on the clock StartTime is read from, so the
+// grid appeared after the last reading without it began and before the first reading with it
+// ended: both bounds are printed.
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "../common/bench_main_window.h"
+#include "editions/full_edition.h"
+#include "engine/grid_dialog.h"
+#include "engine/test_run.h"
+#include "platform/clock.h"
+
+namespace {
+
+constexpr std::uint32_t kCellBorder = 0xB6B6B6;
+constexpr int kBorderPixels = 2000;  // a whole grid has about twice as many
+
+struct Sighting {
+    double lastWithout = 0;  // start of the last reading without the grid
+    double firstWith = 0;    // end of the first reading with it
+};
+
+class ScreenWatcher {
+  public:
+    explicit ScreenWatcher(const char* display) {
+        connection_ = xcb_connect(display, nullptr);
+        if (xcb_connection_has_error(connection_)) return;
+        screen_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        thread_ = std::thread([this] { run(); });
+    }
+    ~ScreenWatcher() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        xcb_disconnect(connection_);
+    }
+    bool Ok() const { return screen_ != nullptr; }
+    // Starts looking for the next grid; Seen() is true once it has been found.
+    void Arm() {
+        std::lock_guard lock(mutex_);
+        seen_ = false;
+        armed_ = true;
+        cleared_ = false;
+    }
+    bool Seen() {
+        std::lock_guard lock(mutex_);
+        return seen_;
+    }
+    Sighting Last() {
+        std::lock_guard lock(mutex_);
+        return sighting_;
+    }
+
+  private:
+    bool gridShown() {
+        auto cookie = xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen_->root, 0, 0,
+                                    screen_->width_in_pixels, screen_->height_in_pixels, ~0u);
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(connection_, cookie, nullptr);
+        if (reply == nullptr) return false;
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(reply));
+        const int count = xcb_get_image_data_length(reply) / 4;
+        int border = 0;
+        for (int i = 0; i < count; ++i) border += (pixels[i] & 0xFFFFFF) == kCellBorder;
+        std::free(reply);
+        return border >= kBorderPixels;
+    }
+    void run() {
+        double lastWithout = 0;
+        while (!stop_) {
+            const double begun = MonotonicSeconds();
+            const bool shown = gridShown();
+            const double ended = MonotonicSeconds();
+            std::lock_guard lock(mutex_);
+            if (!armed_) continue;
+            if (!shown) {
+                lastWithout = begun;
+                cleared_ = true;
+            } else if (cleared_) {
+                sighting_ = Sighting{lastWithout, ended};
+                seen_ = true;
+                armed_ = false;
+            }
+        }
+    }
+    xcb_connection_t* connection_ = nullptr;
+    xcb_screen_t* screen_ = nullptr;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    bool armed_ = false;
+    bool seen_ = false;
+    bool cleared_ = false;  // a reading without a grid since Arm: the last test's has gone
+    Sighting sighting_;
+};
+
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(p * (v.size() - 1) + 0.5)];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 20;
+    const char* screenDisplay = std::getenv("BENCH_SCREEN_DISPLAY");
+    if (screenDisplay == nullptr) screenDisplay = std::getenv("DISPLAY");
+    TVadovApp app(FullEdition);
+    TMainWindow* window = OpenMainWindow(app);
+    if (window == nullptr) return 1;
+    ScreenWatcher watcher(screenDisplay);
+    if (!watcher.Ok()) {
+        std::fprintf(stderr, "no se puede leer la pantalla %s\n",
+                     screenDisplay ? screenDisplay : "");
+        return 1;
+    }
+    window->Item(ID_FILE_NAME).SetText("x.tbl");
+    std::vector<double> upper, lower;
+    QTimer ender;
+    QObject::connect(&ender, &QTimer::timeout, [&] {
+        if (TestRun.ActiveGrid != nullptr && watcher.Seen()) TestRun.ActiveGrid->EndDialog(0);
+    });
+    ender.start(2);
+    std::function<void()> next = [&] {
+        if (static_cast<int>(upper.size()) == runs) {
+            QApplication::quit();
+            return;
+        }
+        watcher.Arm();
+        window->Command(ID_RUN_TEST, 0);
+        const Sighting seen = watcher.Last();
+        upper.push_back((seen.firstWith - TestRun.StartTime) * 1000);
+        lower.push_back((seen.lastWithout - TestRun.StartTime) * 1000);
+        std::printf("run %2zu: grid on the screen %.2f to %.2f ms after StartTime\n", upper.size(),
+                    lower.back(), upper.back());
+        QTimer::singleShot(300, next);
+    };
+    QTimer::singleShot(300, next);
+    QApplication::exec();
+    std::printf(
+        "platform %s, %d runs: after StartTime, upper bound p50 %.2f ms, p90 %.2f ms, max "
+        "%.2f ms; lower bound p50 %.2f ms, max %.2f ms\n",
+        qPrintable(QGuiApplication::platformName()), runs, percentile(upper, 0.5),
+        percentile(upper, 0.9), percentile(upper, 1.0), percentile(lower, 0.5),
+        percentile(lower, 1.0));
+    return 0;
+}
