@@ -7,12 +7,12 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 #include <algorithm>
 #include <cstdio>
 
 #include "platform/dialog_window.h"
 #include "platform/painter_dc.h"
+#include "platform/svg_device.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -95,7 +95,7 @@ struct PictureCore {
     FileDevice device;
     QFont font;
     QImage image;
-    std::unique_ptr<QSvgGenerator> svg;
+    std::unique_ptr<QPaintDevice> svg;
     std::unique_ptr<QPdfWriter> pdf;
     QPainter painter;
     std::unique_ptr<PainterDC> dc;
@@ -119,6 +119,7 @@ TPictureDC::~TPictureDC() {
 }
 
 int TPictureDC::Open(const std::string& path) {
+    if (format_ == PictureFormat::Svg && !SvgDevicesAvailable()) return kSvgUnavailable;
     const int code = core_->file.Create(path);
     if (code != IoCode::Ok) return code;
     core_->device.open(QIODevice::WriteOnly);
@@ -130,11 +131,7 @@ int TPictureDC::Open(const std::string& path) {
             core_->painter.begin(&core_->image);
             break;
         case PictureFormat::Svg:
-            core_->svg = std::make_unique<QSvgGenerator>();
-            core_->svg->setOutputDevice(&core_->device);
-            core_->svg->setSize(size);
-            core_->svg->setViewBox(QRect(QPoint(0, 0), size));
-            core_->svg->setResolution(kDotsPerInch);
+            core_->svg = MakeSvgDevice(core_->device, size, kDotsPerInch);
             core_->painter.begin(core_->svg.get());
             break;
         case PictureFormat::Pdf: {

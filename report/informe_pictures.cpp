@@ -1,7 +1,5 @@
 #include "report/informe_pictures.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <system_error>
 
 #include "engine/test_run.h"
+#include "platform/console.h"
 #include "platform/picture_dc.h"
 #include "platform/text_file.h"
 #include "report/chart_picture.h"
@@ -86,7 +85,7 @@ int WriteReport(const ReportOptions& options, const std::vector<std::string>& ke
                                 options.edition};
     std::function<void(int, int)> progress;
     const int pages = static_cast<int>(std::count(chosen.begin(), chosen.end(), true));
-    if (pages >= kPagesWithProgress && ::isatty(STDERR_FILENO)) progress = ShowProgress;
+    if (pages >= kPagesWithProgress && StandardErrorIsTerminal()) progress = ShowProgress;
     TReportPages report(*dc, heading, keys, chosen, progress);
     // Every record read as the chosen edition's "Cargar" reads it; by its fields, as the full
     // edition does, which sets the same times as the basic edition for a record of either.
