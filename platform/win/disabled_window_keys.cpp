@@ -1,7 +1,5 @@
 #include "platform/disabled_window_keys.h"
 
-#include <windows.h>
-
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
@@ -10,6 +8,7 @@
 #include <memory>
 
 #include "platform/dialog_window.h"
+#include "platform/win/native_window.h"
 
 // On Windows the disabled owner of a modal dialog is disabled in the window system too
 // (EnableWindow), as the system's own modal dialogs do it: Windows then gives it no key and no
@@ -18,54 +17,45 @@
 
 namespace {
 
-QWidget* TopLevelOf(HWND hwnd) {
-    for (HWND at = hwnd; at != nullptr; at = ::GetParent(at)) {
-        QWidget* widget = QWidget::find(reinterpret_cast<WId>(at));
+QWidget* TopLevelOf(quintptr hwnd) {
+    for (quintptr at = hwnd; at != 0; at = NativeParent(at)) {
+        QWidget* widget = QWidget::find(static_cast<WId>(at));
         if (widget != nullptr) return widget->window();
     }
     return nullptr;
-}
-
-bool IsInput(UINT message) {
-    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
-           (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
-           (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
 }
 
 class DisabledWindowInput : public QAbstractNativeEventFilter {
   public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
         if (eventType != "windows_generic_MSG") return false;
-        const MSG* msg = static_cast<const MSG*>(message);
-        if (!IsInput(msg->message) && msg->message != WM_SETFOCUS) return false;
-        QWidget* window = TopLevelOf(msg->hwnd);
+        const NativeMessage msg = ReadNativeMessage(message);
+        if (!msg.input && !msg.focus) return false;
+        QWidget* window = TopLevelOf(msg.window);
         if (window == nullptr || window->isEnabled() || ModalWindow() == window) return false;
-        // The native window follows the widget's state.
-        if (::IsWindowEnabled(reinterpret_cast<HWND>(window->winId())))
-            ::EnableWindow(reinterpret_cast<HWND>(window->winId()), FALSE);
+        const quintptr own = static_cast<quintptr>(window->winId());
+        if (NativeWindowEnabled(own)) EnableNativeWindow(own, false);
         GiveActivationToModal();
-        return msg->message != WM_SETFOCUS;
+        return msg.input;
+    }
+};
+
+// Keeps the native top-level windows' enabled state with their widgets'.
+class EnabledFollower : public QObject {
+  public:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() != QEvent::EnabledChange) return false;
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (widget != nullptr && widget->isWindow() && widget->internalWinId() != 0)
+            EnableNativeWindow(static_cast<quintptr>(widget->internalWinId()), widget->isEnabled());
+        return false;
     }
 };
 
 std::unique_ptr<DisabledWindowInput> filter;
+std::unique_ptr<EnabledFollower> follower;
 std::unique_ptr<QTimer> handBack;
 constexpr int kHandBackMs = 250;
-
-// Keeps the native windows' enabled state with their widgets'.
-class EnabledFollower : public QObject {
-  public:
-    bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() == QEvent::EnabledChange) {
-            auto* widget = qobject_cast<QWidget*>(object);
-            if (widget != nullptr && widget->isWindow() && widget->internalWinId() != 0)
-                ::EnableWindow(reinterpret_cast<HWND>(widget->internalWinId()),
-                               widget->isEnabled() ? TRUE : FALSE);
-        }
-        return false;
-    }
-};
-std::unique_ptr<EnabledFollower> follower;
 
 }  // namespace
 
@@ -77,7 +67,7 @@ void GiveActivationToModal() {
             QWidget* modal = ModalWindow();
             if (modal == nullptr || !modal->isVisible()) return;
             if (modal->internalWinId() != 0)
-                ::SetForegroundWindow(reinterpret_cast<HWND>(modal->internalWinId()));
+                BringNativeWindowForward(static_cast<quintptr>(modal->internalWinId()));
             modal->activateWindow();
         });
     }

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "platform/qt_bridge.h"
 #include "platform/win/wide_text.h"
 
 namespace {
@@ -66,4 +65,6 @@ bool IsRootDirectory(const std::string& directory) {
     return parts <= 1;
 }
 
-QString ShownFileName(const std::string& name) { return ToQt(name); }
+QString ShownFileName(const std::string& name) {
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}

@@ -164,6 +164,12 @@ bool StillNamed(const std::wstring& path, HANDLE h) {
 int OpenLocked(const std::string& path, DWORD access, bool exclusive, int& fdOut) {
     if (IsDeviceName(path)) return IoCode::AccessDenied;
     const std::wstring wide = Wide(path);
+    // A read-only file takes no writing (Windows refuses it too, but not every file system
+    // under it does).
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if ((access & GENERIC_WRITE) && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_READONLY))
+        return IoCode::AccessDenied;
     const auto deadline = std::chrono::steady_clock::now() + kLockWaitLimit;
     std::chrono::milliseconds pause{1};
     for (;;) {
@@ -231,23 +237,49 @@ bool DirectoryRefuses(int code) {
     return code == IoCode::AccessDenied || code == IoCode::WriteError;
 }
 
+// Copies the new file's text over the old file's, under the old file's lock; a failure puts the
+// old text back.
+bool CopyInPlace(const std::string& newPath, HANDLE old) {
+    HANDLE from = ::CreateFileW(Wide(newPath).c_str(), GENERIC_READ, kShareAll, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (from == INVALID_HANDLE_VALUE) return false;
+    const long long size = SizeOf(from);
+    std::string text(static_cast<std::size_t>(std::max(0LL, size)), '\0');
+    const bool read = size >= 0 && (size == 0 || ReadAt(from, text.data(), text.size(), 0));
+    ::CloseHandle(from);
+    const long long oldSize = SizeOf(old);
+    std::string before(static_cast<std::size_t>(std::max(0LL, oldSize)), '\0');
+    if (!read || oldSize < 0 || (oldSize > 0 && !ReadAt(old, before.data(), before.size(), 0)))
+        return false;
+    if (CutAt(old, 0) && WriteAt(old, text.data(), text.size(), 0) && ::FlushFileBuffers(old))
+        return true;
+    Restore(old, 0, before, oldSize);
+    return false;
+}
+
 // Puts the new file in the old one's place; ReplaceFileW keeps the old file's attributes, its
-// access control list and its creation time. Where the file system will not replace a file
-// that is open, the old file's handle (and its lock) is given up and the replacement tried once
-// more.
-bool ReplaceWith(const std::string& path, const std::string& newPath, int& oldFd) {
+// access control list and its creation time. Where Windows will not replace the file because
+// another program has it open without letting it be deleted (a viewer, an editor), the new text
+// is copied over the old under the old file's lock instead.
+bool ReplaceWith(const std::string& path, const std::string& newPath, int oldFd) {
     const std::wstring target = Wide(path);
     const std::wstring replacement = Wide(newPath);
+    // The old file goes under a name of this handle's own (rather than one that ReplaceFileW
+    // would make up and might leave behind), and is deleted from there.
+    const std::wstring backup = Wide(newPath + ".old");
     const DWORD flags = REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS;
-    if (::ReplaceFileW(target.c_str(), replacement.c_str(), nullptr, flags, nullptr, nullptr))
+    if (::ReplaceFileW(target.c_str(), replacement.c_str(), backup.c_str(), flags, nullptr,
+                       nullptr)) {
+        ::DeleteFileW(backup.c_str());
         return true;
+    }
     const DWORD err = ::GetLastError();
+    // The old file went to the backup name and the new one could not follow: it comes back.
+    if (err == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) ::MoveFileExW(backup.c_str(), target.c_str(), 0);
     if (oldFd < 0 || (err != ERROR_UNABLE_TO_REMOVE_REPLACED && err != ERROR_SHARING_VIOLATION &&
-                      err != ERROR_ACCESS_DENIED))
+                      err != ERROR_ACCESS_DENIED && err != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2))
         return false;
-    CloseDescriptor(oldFd);
-    return ::ReplaceFileW(target.c_str(), replacement.c_str(), nullptr, flags, nullptr, nullptr) !=
-           0;
+    return CopyInPlace(newPath, HandleOf(oldFd));
 }
 
 }  // namespace
@@ -471,11 +503,8 @@ int TTextFile::CloseReplace() {
         }
     }
     if (ok && !newPath_.empty()) ok = ReplaceWith(path_, newPath_, oldFd_);
-    if (ok) {
-        newPath_.clear();
-    } else {
-        DropReplacement();
-    }
+    // What is left of the new file (all of it, when its text went in place or nowhere).
+    DropReplacement();
     CloseDescriptor(oldFd_);
     Reset();
     return ok ? IoCode::Ok : IoCode::WriteError;
