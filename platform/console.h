@@ -8,7 +8,7 @@
 
 // The program's arguments after its name, in UTF-8 (the terminal's bytes on Linux). Made once
 // at the start of main: on Windows it also sets the console to UTF-8 and the standard output
-// to bytes as written (no line ends of its own).
+// and error to bytes as written (no line ends of their own), as on Linux.
 std::vector<std::string> ConsoleArguments(int argc, char** argv);
 // Writes all the bytes to the standard output; false when a write fails.
 bool WriteStandardOutput(const char* data, std::size_t size);

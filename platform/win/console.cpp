@@ -37,7 +37,9 @@ std::wstring Quoted(const std::wstring& arg) {
 std::vector<std::string> ConsoleArguments(int, char**) {
     ::SetConsoleOutputCP(CP_UTF8);
     std::fflush(stdout);
+    std::fflush(stderr);
     ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
     int count = 0;
     LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     std::vector<std::string> args;

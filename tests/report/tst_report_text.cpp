@@ -348,7 +348,8 @@ class ReportTextTest : public QObject {
 
         Outcome outcome = RunProgram(informe, chartArgs);
         QCOMPARE(outcome.err,
-                 Message(pictures + ": falta el programa que dibuja gráficos e informes"));
+                 Message(QDir::toNativeSeparators(pictures) +
+                         ": falta el programa que dibuja gráficos e informes"));
         QCOMPARE(outcome.exitCode, 4);
         QVERIFY(!QFile::exists(chart));
         const Outcome csv = RunProgram(informe, {"--csv", fixture_});
