@@ -2,6 +2,8 @@
 ; scripts/build-windows calls makensis with VERSION, STAGE (the folder of what is installed),
 ; OUTFILE, and the lists of files it installs and removes (files.nsh, unfiles.nsh).
 Unicode true
+; A 64-bit installer itself, as the programs are (and as Wine without 32-bit support runs).
+Target amd64-unicode
 !include MUI2.nsh
 !include x64.nsh
 !include LogicLib.nsh
