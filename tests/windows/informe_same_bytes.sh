@@ -2,7 +2,8 @@
 # vadov-informe of the Windows build, installed and run under Wine, gives byte for byte what the
 # Linux build gives on the same results file: the table and both CSVs on the standard output,
 # and the CSV written to a file. The file holds a full and a basic record, keys with accents in
-# Windows-1252, a line of another program and an empty line.
+# Windows-1252, a line of another program and an empty line. The chart and the report are
+# checked too.
 set -euo pipefail
 export WINEPREFIX=${VADOV_WINE_PREFIX:?} WINEDEBUG=-all
 linux=${VADOV_LINUX_BIN:?}/vadov-informe
@@ -35,4 +36,12 @@ done
 "$linux" --csv linux.csv datos.tbl
 wine "$windows" --csv windows.csv datos.tbl
 cmp linux.csv windows.csv || fail "el CSV escrito en un fichero difiere"
+# The chart and the report come from vadov-informe-graficos.exe, found beside vadov-informe.exe:
+# a PNG of the Linux build's size (the fonts differ, so not its bytes) and a PDF.
+"$linux" --grafico 1 linux.png datos.tbl
+wine "$windows" --grafico 1 windows.png datos.tbl 2>windows.err || fail "--grafico falla: $(cat windows.err)"
+[ "$(identify -format '%wx%h' windows.png)" = "$(identify -format '%wx%h' linux.png)" ] ||
+    fail "el gráfico no tiene el tamaño del de Linux"
+wine "$windows" --pdf informe.pdf datos.tbl 2>windows.err || fail "--pdf falla: $(cat windows.err)"
+[ "$(head -c 5 informe.pdf)" = "%PDF-" ] || fail "el informe no es un PDF"
 echo "correcto"
