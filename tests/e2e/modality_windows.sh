@@ -40,7 +40,18 @@ sleep 0.5
 kill -0 "$APP_PID" 2>/dev/null || fail "el programa ha terminado durante el test"
 [ "$(surface_count)" -eq 1 ] || fail "los clics en la ventana principal cambian el test"
 
-# The grid still takes the presses, from the keyboard it holds.
+# The keyboard goes back to the grid (the program hands the activation back), which still
+# takes the presses.
+back=""
+for _ in $(seq 1 100); do
+    focus=$(xdotool getwindowfocus 2>/dev/null || true)
+    if [ -n "$focus" ]; then
+        eval "$(xdotool getwindowgeometry --shell "$focus" 2>/dev/null || echo WIDTH=0 HEIGHT=0)"
+        if [ "$WIDTH" -ge 1024 ] && [ "$HEIGHT" -ge 768 ]; then back=1; break; fi
+    fi
+    sleep 0.1
+done
+[ -n "$back" ] || fail "el teclado no vuelve a la cuadrícula"
 tabs 1500
 xdotool key alt+F4
 for _ in $(seq 1 200); do [ "$(surface_count)" -eq 0 ] && break; sleep 0.1; done
