@@ -3,12 +3,13 @@
 #   make test   = ./check       installs what is missing, builds, and runs every test
 # Further: make run-basic, make bench, make install PREFIX=...,
 #   make package   builds the Debian package build/default/vadov_<version>_amd64.deb
+#   make windows   cross-builds for Windows and makes build/windows/vadov-<version>-instalador.exe
 
 PRESET ?= default
 BUILD := build/$(PRESET)
 PREFIX ?= $(HOME)/.local
 
-.PHONY: deps build run run-basic test bench install package clean
+.PHONY: deps build run run-basic test bench install package windows clean
 
 deps:
 	@scripts/install-deps
@@ -34,6 +35,9 @@ install: build
 package: build
 	@cmake --build $(BUILD) --target vadov_screenshot
 	@cd $(BUILD) && cpack -G DEB
+
+windows: deps
+	@scripts/build-windows
 
 clean:
 	rm -rf build

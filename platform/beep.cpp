@@ -3,14 +3,14 @@
 #include <QApplication>
 #include <memory>
 
-#include "platform/audio_output.h"
 #include "platform/beep_player.h"
 #include "platform/beep_sound.h"
+#include "platform/sound_output.h"
 
 namespace {
 
 struct BeepState {
-    std::unique_ptr<AudioOutput> output;
+    std::unique_ptr<SoundOutput> output;
     std::function<void(unsigned)> observer;
     std::function<void(BeepRoute)> routeObserver;
 };
@@ -23,7 +23,7 @@ BeepState& state() {
 }  // namespace
 
 void PreloadBeep() {
-    if (!state().output) state().output = std::make_unique<AudioOutput>(BeepSound());
+    if (!state().output) state().output = OpenSoundOutput(BeepSound());
 }
 
 void ReleaseBeep() { state().output.reset(); }

@@ -1,18 +1,13 @@
 #include "platform/directory.h"
 
-#include <dirent.h>
-#include <errno.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <algorithm>
 #include <vector>
 
 #include "platform/dialog_window.h"
+#include "platform/file_system.h"
 #include "platform/qt_bridge.h"
 #include "platform/window.h"
 
@@ -67,41 +62,6 @@ QListWidget* ListWidget(TControl& control) {
     return widget ? qobject_cast<QListWidget*>(widget->widget) : nullptr;
 }
 
-bool IsSubdirectory(const std::string& directory, const dirent& entry) {
-    const std::string name = entry.d_name;
-    if (name.empty() || name[0] == '.') return false;  // ".", ".." and hidden directories
-    if (entry.d_type == DT_DIR) return true;
-    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) return false;
-    struct stat st;
-    return ::stat((directory + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The names of the subdirectories of a directory, as the file system holds them; false when
-// the directory cannot be read.
-bool ReadSubdirectories(const std::string& directory, std::vector<std::string>& names) {
-    DIR* dir = ::opendir(directory.c_str());
-    if (!dir) return false;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (IsSubdirectory(directory, *entry)) names.emplace_back(entry->d_name);
-    }
-    ::closedir(dir);
-    return true;
-}
-
-// The current directory as the operating system has it, links resolved.
-std::string CurrentDirectory() {
-    std::vector<char> buffer(4096);
-    while (!::getcwd(buffer.data(), buffer.size())) {
-        if (errno != ERANGE) return {};
-        buffer.resize(buffer.size() * 2);
-    }
-    return buffer.data();
-}
-
-QString Shown(const std::string& bytes) {
-    return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
-
 void AddEntry(QListWidget* list, const QString& text, const std::string& fragment, Rank rank) {
     list->addItem(new TDirectoryEntry(
         text, QByteArray(fragment.data(), static_cast<qsizetype>(fragment.size())), rank));
@@ -109,60 +69,17 @@ void AddEntry(QListWidget* list, const QString& text, const std::string& fragmen
 
 }  // namespace
 
-bool CaseSensitiveFileNames() {
-#if defined(_WIN32) || defined(__APPLE__)
-    return false;
-#else
-    return true;
-#endif
-}
-
 char PathSeparator() { return QDir::separator().toLatin1(); }
-
-bool HasDrives() {
-#if defined(_WIN32)
-    return true;
-#else
-    return false;
-#endif
-}
-
-std::string FullPathName(const std::string& name) {
-    // Worked on as the file system's bytes, so that a directory whose name the file system's
-    // encoding cannot show still takes the files saved in it.
-    const char separator = PathSeparator();
-    const std::string whole =
-        !name.empty() && name.front() == separator ? name : CurrentDirectory() + separator + name;
-    std::vector<std::string> parts;
-    std::string::size_type from = 0;
-    while (from <= whole.size()) {
-        std::string::size_type to = whole.find(separator, from);
-        if (to == std::string::npos) to = whole.size();
-        const std::string part = whole.substr(from, to - from);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        from = to + 1;
-    }
-    std::string path;
-    for (const std::string& part : parts) path += separator + part;
-    return path.empty() ? std::string(1, separator) : path;
-}
 
 std::string LowerCase(const std::string& text) { return FromQt(ToQt(text).toLower()); }
 
 bool DlgDirList(TDialog* dialog, const std::string& pattern, int listId, int staticId,
                 unsigned flags) {
     // The pattern's directory part, as the file system's bytes.
-    const std::string::size_type cut = pattern.find_last_of(PathSeparator() == '\\' ? "\\/" : "/");
-    const std::string directory = cut == std::string::npos ? "." : pattern.substr(0, cut + 1);
+    const std::string directory = PatternDirectory(pattern);
     std::vector<std::string> names;
     if (!ReadSubdirectories(directory, names)) return false;
-    struct stat st;
-    if (::stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    if (::chdir(directory.c_str()) != 0) return false;
+    if (!EnterDirectory(directory)) return false;
     // What is shown is where the program now is: through a link, the directory it leads to.
     const std::string current = CurrentDirectory();
 
@@ -171,9 +88,10 @@ bool DlgDirList(TDialog* dialog, const std::string& pattern, int listId, int sta
     if (QListWidget* list = ListWidget(control)) {
         const QSignalBlocker quiet(list);
         if (flags & DDL_DIRECTORY) {
-            if (current != "/") AddEntry(list, QStringLiteral("[..]"), "../", kRankParent);
+            if (!IsRootDirectory(current))
+                AddEntry(list, QStringLiteral("[..]"), "../", kRankParent);
             for (const std::string& name : names) {
-                AddEntry(list, QLatin1Char('[') + Shown(name) + QLatin1Char(']'),
+                AddEntry(list, QLatin1Char('[') + ShownFileName(name) + QLatin1Char(']'),
                          name + PathSeparator(), kRankDirectory);
             }
         }
@@ -190,7 +108,7 @@ bool DlgDirList(TDialog* dialog, const std::string& pattern, int listId, int sta
         }
     }
     if (staticId != ID_NONE) {
-        dialog->Item(staticId).SetText(FromQt(QDir::toNativeSeparators(Shown(current))));
+        dialog->Item(staticId).SetText(FromQt(QDir::toNativeSeparators(ShownFileName(current))));
     }
     return true;
 }

@@ -15,6 +15,7 @@
 #include "platform/painter_dc.h"
 #include "platform/pdf_dc.h"
 #include "platform/pdf_document_info.h"
+#include "platform/picture_platform.h"
 #include "platform/svg_dc.h"
 #include "platform/text_file.h"
 
@@ -60,13 +61,13 @@ class FileDevice final : public QIODevice {
     int code_ = IoCode::Ok;
 };
 
-// The program name and platform for an application made only for drawing: the offscreen
-// platform, so that no display is needed and pictures do not depend on one.
+// The program name and platform for an application made only for drawing: a platform that
+// needs no display, so that pictures do not depend on one.
 int graphicsArgc = 3;
 char graphicsName[] = "vadov";
 char graphicsPlatformOption[] = "-platform";
-char graphicsPlatform[] = "offscreen";
-char* graphicsArgv[] = {graphicsName, graphicsPlatformOption, graphicsPlatform, nullptr};
+char* graphicsArgv[] = {graphicsName, graphicsPlatformOption,
+                        const_cast<char*>(PicturePlatformName()), nullptr};
 
 }  // namespace
 

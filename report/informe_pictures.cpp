@@ -1,8 +1,5 @@
 #include "report/informe_pictures.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +8,7 @@
 #include <system_error>
 
 #include "engine/test_run.h"
+#include "platform/console.h"
 #include "platform/picture_dc.h"
 #include "platform/text_file.h"
 #include "report/chart_picture.h"
@@ -106,16 +104,6 @@ struct ReportFile {
     int pages = 0;
 };
 
-// The user's name as the system knows it, for the report's author.
-std::string UserName() {
-    if (const passwd* user = ::getpwuid(::getuid())) {
-        std::string name = user->pw_gecos ? user->pw_gecos : "";
-        name = name.substr(0, name.find(','));
-        return name.empty() ? user->pw_name : name;
-    }
-    return {};
-}
-
 int WriteReport(const ReportOptions& options) {
     std::vector<ReportFile> files;
     int pages = 0;
@@ -164,7 +152,7 @@ int WriteReport(const ReportOptions& options) {
                                         std::string("vadov-informe ") + kVadovVersion});
 
     std::function<void(int, int)> progress;
-    if (pages >= kPagesWithProgress && ::isatty(STDERR_FILENO)) progress = ShowProgress;
+    if (pages >= kPagesWithProgress && StandardErrorIsTerminal()) progress = ShowProgress;
     TReportPages report(*dc, options, pages, progress);
     // Every record read as the chosen edition's "Cargar" reads it; by its fields, as the full
     // edition does, which sets the same times as the basic edition for a record of either.

@@ -1,10 +1,8 @@
 #include "report/picture_program.h"
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <system_error>
 
+#include "platform/console.h"
 #include "report/report_messages.h"
 #include "report/report_options.h"
 
@@ -16,20 +14,20 @@ constexpr const char* kPictureProgram = "vadov-informe-graficos";
 }  // namespace
 
 int RunPictureProgram(const std::vector<std::string>& args) {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path installed =
-        (self.parent_path() / VADOV_PICTURE_PROGRAM_FROM_BIN).lexically_normal();
-    if (error)
+    const std::string own = OwnProgramPath();
+    if (own.empty())
         return Say(ReportExit::Unwritable, {},
                    "no se encuentra el programa que dibuja gráficos e informes");
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(kInformeProgram));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    for (const std::filesystem::path& path : {self.parent_path() / kPictureProgram, installed}) {
-        if (::access(path.c_str(), X_OK) != 0) continue;
-        ::execv(path.c_str(), argv.data());
+    const std::filesystem::path self(own);
+    const std::filesystem::path installed =
+        (self.parent_path() / VADOV_PICTURE_PROGRAM_FROM_BIN).lexically_normal();
+    std::vector<std::string> argv{kInformeProgram};
+    argv.insert(argv.end(), args.begin(), args.end());
+    for (const std::filesystem::path& path :
+         {self.parent_path() / ProgramFileName(kPictureProgram), installed}) {
+        if (!IsProgramFile(path.string())) continue;
+        int exitCode = 0;
+        if (RunInPlace(path.string(), argv, exitCode)) return exitCode;
         return Say(ReportExit::Unwritable, path.string(),
                    "no se puede ejecutar el programa que dibuja gráficos e informes");
     }

@@ -1,8 +1,6 @@
 #include "report/record_table.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
+#include "platform/console.h"
 #include "report/record_edition.h"
 #include "report/record_summary.h"
 
@@ -119,11 +117,8 @@ std::string Wrapped(const std::string& text, std::size_t width) {
 }  // namespace
 
 int OutputWidth() {
-    winsize size{};
-    if (::isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
-        size.ws_col > 0)
-        return size.ws_col;
-    return 80;
+    const int columns = StandardOutputColumns();
+    return columns > 0 ? columns : 80;
 }
 
 TRecordTable::TRecordTable(TReportOutput& out, const std::vector<std::string>& files, int width)

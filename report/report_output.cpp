@@ -1,6 +1,6 @@
 #include "report/report_output.h"
 
-#include <unistd.h>
+#include "platform/console.h"
 
 TReportOutput::TReportOutput(const std::string& path)
     : path_(path), name_(path.empty() ? "salida estándar" : path) {}
@@ -12,10 +12,10 @@ void TReportOutput::Flush() {
         opened_ = code_ == IoCode::Ok;
     }
     if (code_ == IoCode::Ok && !pending_.empty())
-        code_ = path_.empty() ? (WriteFully(STDOUT_FILENO, pending_.data(), pending_.size())
-                                     ? IoCode::Ok
-                                     : IoCode::WriteError)
-                              : file_.Write(pending_);
+        code_ = path_.empty()
+                    ? (WriteStandardOutput(pending_.data(), pending_.size()) ? IoCode::Ok
+                                                                             : IoCode::WriteError)
+                    : file_.Write(pending_);
     pending_.clear();
 }
 

@@ -3,10 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "report/informe.h"
 #include "report/picture_program.h"
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = ConsoleArguments(argc, argv);
     return RunInforme(args, [&args](const ReportOptions&) { return RunPictureProgram(args); });
 }

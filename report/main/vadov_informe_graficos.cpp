@@ -3,9 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "report/informe.h"
 #include "report/informe_pictures.h"
 
-int main(int argc, char** argv) {
-    return RunInforme(std::vector<std::string>(argv + 1, argv + argc), WritePictures);
-}
+int main(int argc, char** argv) { return RunInforme(ConsoleArguments(argc, argv), WritePictures); }

@@ -23,8 +23,14 @@ fail() {
 }
 
 # start_program <program>: starts it in the work folder, which becomes its current directory.
+# With VADOV_E2E_WINE set, the programs are the Windows ones (BIN_DIR/<program>.exe), run under
+# Wine.
 start_program() {
-    (cd "$WORK" && exec "$BIN_DIR/$1") >"$WORK/$1.log" 2>&1 &
+    if [ -n "${VADOV_E2E_WINE:-}" ]; then
+        (cd "$WORK" && exec wine "$BIN_DIR/$1.exe") >"$WORK/$1.log" 2>&1 &
+    else
+        (cd "$WORK" && exec "$BIN_DIR/$1") >"$WORK/$1.log" 2>&1 &
+    fi
     APP_PID=$!
 }
 
@@ -101,10 +107,15 @@ wait_still() {
     settle "" "" $((${1:-10} * 1000)) || fail "la pantalla no deja de cambiar"
 }
 
-# geometry <window>: sets WX, WY, WW, WH.
+# geometry <window>: sets WX, WY, WW, WH. (Under a reparenting window manager xdotool counts
+# the frame's offset twice; xwininfo's absolute position is the window's own.)
 geometry() {
     eval "$(xdotool getwindowgeometry --shell "$1")"
     WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
+    if [ -n "${VADOV_E2E_WINE:-}" ]; then
+        WX=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *//p')
+        WY=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left Y: *//p')
+    fi
 }
 
 # click_dlu <window> <template width> <template height> <x> <y> [button count]: clicks the

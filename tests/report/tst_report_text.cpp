@@ -604,8 +604,8 @@ class ReportTextTest : public QObject {
         const QStringList chartArgs{"--grafico", "8", chart, fixture_};
 
         Outcome outcome = RunProgram(informe, chartArgs);
-        QCOMPARE(outcome.err,
-                 Message(pictures + ": falta el programa que dibuja gráficos e informes"));
+        QCOMPARE(outcome.err, Message(QDir::toNativeSeparators(pictures) +
+                                      ": falta el programa que dibuja gráficos e informes"));
         QCOMPARE(outcome.exitCode, 4);
         QVERIFY(!QFile::exists(chart));
         const Outcome csv = RunProgram(informe, {"--csv", fixture_});

@@ -1,6 +1,5 @@
 #include "report/record_xlsx.h"
 
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <cstdio>
@@ -8,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/console.h"
 #include "platform/text_file.h"
 #include "report/record_drawing.h"
 #include "report/record_edition.h"
@@ -51,15 +51,11 @@ struct XlsxBook {
 
 TRecordXlsx::TRecordXlsx(const ReportOptions& options)
     : options_(options), book_(std::make_unique<XlsxBook>()) {
-    std::error_code error;
-    std::string temp =
-        (std::filesystem::temp_directory_path(error) / "vadov-informe-XXXXXX").string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
+    const std::string temp = NewTemporaryFile("vadov-informe-");
+    if (temp.empty()) {
         book_->failed = true;
         return;
     }
-    ::close(fd);
     book_->path = temp;
     lxw_workbook_options bookOptions{};
     bookOptions.constant_memory = LXW_TRUE;
@@ -200,3 +196,5 @@ SaveOutcome TRecordXlsx::Write(const std::string& path) {
     const int closed = out.Close();
     return SaveOutcome{wrote != IoCode::Ok ? wrote : closed, true};
 }
+
+bool XlsxAvailable() { return true; }

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# install.sh install|uninstall: the Windows installer run silently (/S) into a new Wine prefix
+# VADOV_WINE_PREFIX, then checked: the programs, the Qt libraries and the windows platform
+# under Program Files\Vadov, the Start Menu entries, the icon, the licences and the entry of
+# "Aplicaciones y características"; uninstalling silently leaves none of it behind.
+set -euo pipefail
+export WINEPREFIX=${VADOV_WINE_PREFIX:?} WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv=d"
+installer=${VADOV_INSTALLER:-}
+dir="$WINEPREFIX/drive_c/Program Files/Vadov"
+menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vadov"
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vadov'
+fail() { echo "FALLO: $*" >&2; exit 1; }
+
+if [ "$1" = install ]; then
+    [ -f "$installer" ] || fail "falta el instalador $installer (scripts/build-windows)"
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1
+    wine "$installer" /S
+    wineserver -w
+    wineserver -k 2>/dev/null || true
+    for f in vadov.exe vadov-basic.exe vadov-informe.exe vadov-informe-graficos.exe \
+        Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll platforms/qoffscreen.dll vadov.ico \
+        vadov-informe.html desinstalar.exe licencias/GPL-3.txt licencias/LGPL-3.txt \
+        licencias/LEAME-LICENCIAS.txt; do
+        [ -f "$dir/$f" ] || fail "no se ha instalado $f"
+    done
+    for f in "Vadov.lnk" "Vadov básico.lnk" "Manual de vadov-informe.lnk"; do
+        [ -f "$menu/$f" ] || fail "falta la entrada del menú Inicio $f"
+    done
+    entry=$(wine reg query "$key" 2>/dev/null | tr -d '\r')
+    version=$(sed -n 's/^project(Vadov VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+    for want in "DisplayName    REG_SZ    Vadov" "DisplayVersion    REG_SZ    $version" \
+        "Publisher    REG_SZ    Tesmira" 'UninstallString    REG_SZ    "C:\Program Files\Vadov\desinstalar.exe"'; do
+        grep -qF "$want" <<<"$entry" || fail "la entrada de desinstalación no tiene «$want»: $entry"
+    done
+else
+    wine "$dir/desinstalar.exe" /S
+    wineserver -w
+    # The uninstaller copies itself away and runs from there: wait for it to finish.
+    for _ in $(seq 1 100); do [ -e "$dir" ] || break; sleep 0.1; done
+    [ ! -e "$dir" ] || fail "queda $(find "$dir" | head -5)"
+    [ ! -e "$menu" ] || fail "queda el menú Inicio"
+    if wine reg query "$key" >/dev/null 2>&1; then fail "queda la entrada de desinstalación"; fi
+fi
+echo "correcto: $1"
