@@ -1,9 +1,9 @@
 #include "report/report_pages.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "engine/test_run.h"
+#include "platform/clock.h"
 #include "report/chart_picture.h"
 #include "report/file_walk.h"
 #include "report/record_drawing.h"
@@ -36,11 +36,9 @@ std::string Seconds(const std::optional<double>& value) {
 }  // namespace
 
 std::string PrintingDate() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return std::to_string(local.tm_mday) + "/" + std::to_string(local.tm_mon + 1) + "/" +
-           std::to_string(local.tm_year + 1900);
+    const CalendarDate today = GetDate();
+    return std::to_string(today.day) + "/" + std::to_string(today.month) + "/" +
+           std::to_string(today.year);
 }
 
 TReportPages::TReportPages(TPictureDC& dc, const ReportOptions& options, int total,
