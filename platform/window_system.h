@@ -16,6 +16,7 @@ struct WindowSystemChoice {
     std::string platforms;    // Qt's platform names in order, separated by ';'; empty: none
 };
 
+// One implementation per system: posix/ (X and Wayland), win/ (Windows' own).
 WindowSystemChoice ChooseWindowSystem();
 
 // The Qt application object with the command line it was made from, which must outlive it.
