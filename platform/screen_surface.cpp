@@ -229,18 +229,6 @@ void ScreenSurface::paintEvent(QPaintEvent* event) {
     }
 }
 
-void ScreenSurface::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    // A window switcher may take the surface out of the full-screen state while it is shown
-    // (weston's does with an X window); it takes that state back, over the desktop's panels.
-    if (event->type() == QEvent::WindowStateChange && Shown() && isVisible() &&
-        !(windowState() & Qt::WindowFullScreen)) {
-        QTimer::singleShot(0, this, [this] {
-            if (Shown() && isVisible()) showFullScreen();
-        });
-    }
-}
-
 void ScreenSurface::closeEvent(QCloseEvent* event) {
     // The window manager's Close reaches the topmost dialog standing on the surface.
     event->ignore();
