@@ -70,9 +70,11 @@ configure_file(${VADOV_PACKAGING_SOURCE}/es.tesmira.vadov.metainfo.xml.in ${meta
 install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The picture of the main window, taken under Xvfb; `make package` builds it before CPack runs.
+# As in the end-to-end tests: a session bus of its own, and an X server that does not reset when
+# a client leaves.
 set(screenshot ${VADOV_PACKAGING_BINARY}/vadov-ventana-principal.png)
 add_custom_command(OUTPUT ${screenshot}
-                   COMMAND xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp"
+                   COMMAND dbus-run-session -- xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset"
                            bash ${VADOV_PACKAGING_SOURCE}/screenshot.sh $<TARGET_FILE_DIR:vadov> ${screenshot}
                    DEPENDS vadov ${VADOV_PACKAGING_SOURCE}/screenshot.sh
                    COMMENT "Taking the picture of the main window under Xvfb")

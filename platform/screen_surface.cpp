@@ -99,9 +99,11 @@ void ScreenSurface::waitUntilShown() {
     const QRect whole = screen()->geometry();
     QElapsedTimer waited;
     waited.start();
+    // Active too: the activation repaints the surface and what stands on it, which would
+    // otherwise come as a second, whole-surface picture just after the first one of the test.
     auto shownWhole = [&] {
         const QWindow* window = windowHandle();
-        return window != nullptr && window->isExposed() && geometry() == whole;
+        return window != nullptr && window->isExposed() && geometry() == whole && isActiveWindow();
     };
     if (!shownWhole()) {
         // Nothing but the window system's answers is handled meanwhile: no input, and the
@@ -153,8 +155,11 @@ void ScreenSurface::bringBackOtherWindows() {
 
 void ScreenSurface::AddRectangle(const QRect& outline, const QColor& pen, const QColor& fill) {
     rectangles_.push_back(Shape{outline, {}, {}, false, pen, fill});
-    showSurface();
-    update(outline);
+    if (isVisible()) {
+        update(outline);
+    } else {
+        showSurface();  // which paints it whole
+    }
 }
 
 void ScreenSurface::AddLine(const QPoint& from, const QPoint& to, const QColor& pen) {
@@ -194,9 +199,10 @@ void ScreenSurface::Clear(const QRect& area) {
 void ScreenSurface::Host(QWidget* dialog, const QPoint& screenPosition) {
     dialog->setParent(this, Qt::Widget);
     dialog->move(mapFromGlobal(screenPosition));
+    // Beneath the lines' overlay before it is shown, so that showing it damages its own
+    // rectangle only (raising the overlay would repaint the whole surface).
+    dialog->stackUnder(overlay_);
     dialog->show();
-    dialog->raise();
-    overlay_->raise();
     activateWindow();
 }
 

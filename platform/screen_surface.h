@@ -48,7 +48,7 @@ class ScreenSurface : public QWidget {
         QPoint from, to;
     };
     void showSurface();
-    // Waits until the window system shows the surface whole on its screen, painted.
+    // Waits until the window system shows the surface whole on its screen, active, painted.
     void waitUntilShown();
     void hideOtherWindows(QWidget* active);
     void bringBackOtherWindows();

@@ -178,6 +178,9 @@ void runTests(TMainWindow& window, Path path, int runs, Figures& figures) {
             }
             driver = std::make_unique<Driver>(*grid, path, figures);
         });
+        // As a user's next "Hacer Test" can only come once the main window is back with the
+        // keyboard, the next run waits for that too.
+        QTRY_VERIFY_WITH_TIMEOUT(window.Window()->isActiveWindow(), 5000);
         watch.start(1);
         window.Command(ID_RUN_TEST, 0);
         watch.stop();

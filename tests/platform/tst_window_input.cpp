@@ -104,6 +104,7 @@ class WindowInputTest : public QObject {
   private slots:
     void ownerTakesNoInput_data();
     void ownerTakesNoInput();
+    void dialogOnTheSurfaceDamagesItsOwnRectangle();
     void messageBoxDisablesOwner();
     void noTimerAfterTheEnd();
     void radioButtonsAnnounced();
@@ -184,6 +185,58 @@ void WindowInputTest::ownerTakesNoInput() {
     QCOMPARE(shown(edit, QPalette::Text), editText);
     QTest::keyClick(hacer, Qt::Key_Space);
     QCOMPARE(owner.commands, std::vector<int>{10});
+}
+
+// The blank is shown whole and active before anything is put on it, so that a dialog shown on it
+// afterwards is the only picture that follows: the surface is repainted, if at all, only where
+// the dialog stands, never whole.
+void WindowInputTest::dialogOnTheSurfaceDamagesItsOwnRectangle() {
+    Owner owner;
+    QVERIFY(owner.Create());
+    owner.Show();
+    QVERIFY(QTest::qWaitForWindowActive(owner.Window()));
+    TDC* screen = CreateDisplayDC();
+    auto release = qScopeGuard([screen] {
+        InvalidateScreenRect(TRect{0, 0, 1000, 1000});
+        DeleteDC(screen);
+    });
+    ScreenSurface& surface = ScreenSurface::Instance();
+    QRegion painted;
+    struct PaintRecorder : QObject {
+        QRegion* painted;
+        explicit PaintRecorder(QRegion* region) : painted(region) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                *painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } recorder(&painted);
+    screen->Rectangle(0, 0, 1000, 1000);
+    QVERIFY(ScreenSurfaceShown());
+    QVERIFY(surface.isActiveWindow());
+    surface.installEventFilter(&recorder);
+    auto* modal = new TDialog(&owner, kModal);
+    QRect dialogArea;
+    QTimer::singleShot(0, [&] {
+        auto end = qScopeGuard([modal] { modal->EndDialog(IDOK); });
+        QVERIFY(QTest::qWaitForWindowExposed(modal->Window()));
+        // Whatever the window system still had to say about the surface is in by now.
+        QTest::qWait(100);
+        dialogArea = modal->Window()->geometry();
+    });
+    ExecDialog(modal);
+    surface.removeEventFilter(&recorder);
+    QVERIFY(!dialogArea.isEmpty());
+    QVERIFY2(painted.isEmpty() || dialogArea.contains(painted.boundingRect()),
+             qPrintable(QStringLiteral("repainted %1,%2 %3x%4 around a dialog at %5,%6 %7x%8")
+                            .arg(painted.boundingRect().x())
+                            .arg(painted.boundingRect().y())
+                            .arg(painted.boundingRect().width())
+                            .arg(painted.boundingRect().height())
+                            .arg(dialogArea.x())
+                            .arg(dialogArea.y())
+                            .arg(dialogArea.width())
+                            .arg(dialogArea.height())));
 }
 
 // A message box disables its owner as well, and hands it back enabled.
