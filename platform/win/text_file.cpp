@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 #include "platform/text_file_lock.h"
@@ -16,7 +17,8 @@
 // The handle on Win32. The descriptor it keeps is the C runtime's for a Windows file handle
 // (_open_osfhandle), so the same descriptor closes both. Files are opened sharing reading,
 // writing and deleting with other programs: they meet at the file's lock, which they wait for,
-// rather than at the open, which would fail at once.
+// rather than at the open, which would fail at once. Windows' locks are mandatory, so a handle
+// reads and writes a file only through the handle that holds its lock.
 
 namespace {
 
@@ -27,6 +29,13 @@ constexpr int kFileNotOpenForOutput = 105;
 constexpr long long kEndMarkWindow = 128;
 constexpr char kEndMark = 26;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The names of the new files that replace results files, and of the old files on their way
+// out: a dot, "vadov-", the process and a count, ".tmp" (and ".old" for an old file).
+constexpr std::string_view kCopyPrefix = ".vadov-";
+// A copy that has not changed for this long, and that no program holds open, was left by a
+// program that died.
+constexpr long long kStaleAfter100ns = 60LL * 10'000'000LL;
 
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
 
@@ -119,15 +128,92 @@ bool WriteAt(HANDLE h, const char* data, std::size_t size, long long offset) {
     return SeekTo(h, offset) && WriteHandleFully(h, data, size);
 }
 
+// One write at the real end of the file, wherever other programs' writes have put it: Windows
+// appends a write whose offset is all ones.
+bool WriteAtEnd(HANDLE h, const std::string& bytes) {
+    if (bytes.size() > (1u << 30)) return false;
+    OVERLAPPED end{};
+    end.Offset = end.OffsetHigh = MAXDWORD;
+    DWORD written = 0;
+    return ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, &end) &&
+           written == bytes.size();
+}
+
 long long SizeOf(HANDLE h) {
     LARGE_INTEGER size;
     return ::GetFileSizeEx(h, &size) ? size.QuadPart : -1;
 }
 
-void Restore(HANDLE h, long long appendStart, const std::string& cutTail, long long originalSize) {
-    if (!CutAt(h, appendStart)) return;
-    if (!cutTail.empty()) WriteAt(h, cutTail.data(), cutTail.size(), appendStart);
+bool ReadWhole(HANDLE h, std::string& text) {
+    const long long size = SizeOf(h);
+    if (size < 0) return false;
+    text.assign(static_cast<std::size_t>(size), '\0');
+    return size == 0 || ReadAt(h, text.data(), text.size(), 0);
+}
+
+// Puts the bytes from start on back as they were: cutTail from start, and the file's old size.
+void Restore(HANDLE h, long long start, const std::string& cutTail, long long originalSize) {
+    if (!CutAt(h, start)) return;
+    if (!cutTail.empty()) WriteAt(h, cutTail.data(), cutTail.size(), start);
     (void)CutAt(h, originalSize);
+    (void)::FlushFileBuffers(h);
+}
+
+// Where the first byte 26 of the file stands, -1 where there is none.
+int FindEndMark(HANDLE h, long long size, long long& mark) {
+    constexpr std::size_t kPiece = 64 * 1024;
+    std::string piece(kPiece, '\0');
+    mark = -1;
+    for (long long at = 0; at < size;) {
+        const std::size_t count = static_cast<std::size_t>(std::min<long long>(kPiece, size - at));
+        if (!ReadAt(h, piece.data(), count, at)) return IoCode::ReadError;
+        const std::string_view::size_type found =
+            std::string_view(piece.data(), count).find(kEndMark);
+        if (found != std::string_view::npos) {
+            mark = at + static_cast<long long>(found);
+            return IoCode::Ok;
+        }
+        at += static_cast<long long>(count);
+    }
+    return IoCode::Ok;
+}
+
+// The line end to write at position at so that a new line begins there: none after CR LF, the
+// LF after a lone CR, CR LF after anything else.
+int LineEndBefore(HANDLE h, long long at, std::string& lineEnd) {
+    lineEnd.clear();
+    if (at <= 0) return IoCode::Ok;
+    char last[2] = {0, 0};
+    const long long from = std::max(0LL, at - 2);
+    const std::size_t count = static_cast<std::size_t>(at - from);
+    if (!ReadAt(h, last + (2 - count), count, from)) return IoCode::ReadError;
+    if (last[1] == '\r') {
+        lineEnd = "\n";
+    } else if (!(last[0] == '\r' && last[1] == '\n')) {
+        lineEnd = "\r\n";
+    }
+    return IoCode::Ok;
+}
+
+// LineEndBefore at the real end of a file that other programs may be appending to without a
+// lock: a missing line end counts only once the file's size has stayed the same for a moment
+// (another program's record may be half written); a file that keeps growing is being given
+// whole records, which end in one.
+int UnlockedLineEnd(HANDLE h, std::string& lineEnd) {
+    lineEnd.clear();
+    for (int look = 0; look < 5; ++look) {
+        const long long size = SizeOf(h);
+        if (size < 0) return IoCode::ReadError;
+        std::string end;
+        if (const int code = LineEndBefore(h, size, end); code != IoCode::Ok) return code;
+        if (end.empty()) return IoCode::Ok;
+        ::Sleep(2);
+        if (SizeOf(h) == size) {
+            lineEnd = end;
+            return IoCode::Ok;
+        }
+    }
+    return IoCode::Ok;
 }
 
 // Gives the lock back before the handle goes: Windows frees the locks of a closed handle only
@@ -160,8 +246,9 @@ bool StillNamed(const std::wstring& path, HANDLE h) {
 }
 
 // Opens an existing regular file and takes its lock; the file another program holds open
-// without sharing it is waited for like a lock. Devices and directories are refused.
-int OpenLocked(const std::string& path, DWORD access, bool exclusive, int& fdOut) {
+// without sharing it is waited for like a lock. Devices and directories are refused. locked
+// tells whether the file system keeps the lock.
+int OpenLocked(const std::string& path, DWORD access, bool exclusive, int& fdOut, bool& locked) {
     if (IsDeviceName(path)) return IoCode::AccessDenied;
     const std::wstring wide = Wide(path);
     // A read-only file takes no writing (Windows refuses it too, but not every file system
@@ -189,24 +276,23 @@ int OpenLocked(const std::string& path, DWORD access, bool exclusive, int& fdOut
             ::CloseHandle(h);
             return IoCode::AccessDenied;
         }
-        const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h),
-                                         _O_BINARY | (access == GENERIC_READ ? _O_RDONLY : 0));
+        int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h),
+                                   _O_BINARY | (access == GENERIC_READ ? _O_RDONLY : 0));
         if (fd < 0) {
             ::CloseHandle(h);
             return IoCode::TooManyOpenFiles;
         }
-        const int code = LockWholeFile(fd, exclusive, deadline);
-        if (code != IoCode::Ok) {
-            int closing = fd;
-            ::_close(closing);
-            return code;
+        const LockOutcome lock = LockWholeFile(fd, exclusive, deadline);
+        if (lock == LockOutcome::InUse) {
+            ::_close(fd);
+            return IoCode::FileInUse;
         }
         if (StillNamed(wide, h)) {
             fdOut = fd;
+            locked = lock == LockOutcome::Held;
             return IoCode::Ok;
         }
-        int closing = fd;
-        CloseDescriptor(closing);
+        CloseDescriptor(fd);
         if (std::chrono::steady_clock::now() >= deadline) return IoCode::FileInUse;
     }
 }
@@ -218,16 +304,68 @@ std::string ParentDirectory(const std::string& path) {
     return {};
 }
 
+bool IsCopyName(const std::wstring& name) {
+    const std::wstring prefix(kCopyPrefix.begin(), kCopyPrefix.end());
+    const auto endsWith = [&](const wchar_t* end) {
+        const std::wstring tail(end);
+        return name.size() >= tail.size() &&
+               name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    return name.rfind(prefix, 0) == 0 && (endsWith(L".tmp") || endsWith(L".tmp.old"));
+}
+
+// Removes from a directory the copies that programs which died while replacing a file left
+// there: files of the copies' names that have not changed for a minute and that no program
+// has open (a program's own copy is open, without sharing writes, while it lives).
+void RemoveStaleCopies(const std::string& directory) {
+    const std::wstring dir = Wide(directory);
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW((dir + Wide(std::string(kCopyPrefix)) + L"*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    FILETIME nowTime;
+    ::GetSystemTimeAsFileTime(&nowTime);
+    const auto ticks = [](const FILETIME& t) {
+        return static_cast<long long>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) |
+                                      t.dwLowDateTime);
+    };
+    do {
+        const std::wstring name = found.cFileName;
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+            !IsCopyName(name) || ticks(nowTime) - ticks(found.ftLastWriteTime) < kStaleAfter100ns)
+            continue;
+        // Opened without sharing: refused while any program has it open.
+        HANDLE stale =
+            ::CreateFileW((dir + name).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (stale != INVALID_HANDLE_VALUE) ::CloseHandle(stale);
+    } while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+}
+
+// Marks the file open as h to go when its last handle closes, or takes the mark back.
+bool MarkForDeletion(HANDLE h, bool deleteIt) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = deleteIt ? TRUE : FALSE;
+    return ::SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition) !=
+           0;
+}
+
 // A new file beside path, named so that no other program's or handle's new file has its name.
-int CreateBeside(const std::string& path, std::string& newPath, HANDLE& h) {
+// Until it is complete it is marked for deletion, so that nothing of it stays behind a program
+// that dies; other programs cannot open it meanwhile.
+int CreateBeside(const std::string& path, std::string& newPath, HANDLE& h, bool& marked) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        newPath = ParentDirectory(path) + ".vadov-" + std::to_string(::GetCurrentProcessId()) +
-                  "-" + std::to_string(counter++) + ".tmp";
+        newPath = ParentDirectory(path) + std::string(kCopyPrefix) +
+                  std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(counter++) +
+                  ".tmp";
         h = ::CreateFileW(Wide(newPath).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                           FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                           FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE) return IoCode::Ok;
+        if (h != INVALID_HANDLE_VALUE) {
+            marked = MarkForDeletion(h, true);
+            return IoCode::Ok;
+        }
         if (::GetLastError() != ERROR_FILE_EXISTS) return ErrorCode(::GetLastError());
     }
     return IoCode::AccessDenied;
@@ -237,51 +375,15 @@ bool DirectoryRefuses(int code) {
     return code == IoCode::AccessDenied || code == IoCode::WriteError;
 }
 
-// Copies the new file's text over the old file's, under the old file's lock; a failure puts the
-// old text back.
-bool CopyInPlace(const std::string& newPath, HANDLE old) {
-    HANDLE from = ::CreateFileW(Wide(newPath).c_str(), GENERIC_READ, kShareAll, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (from == INVALID_HANDLE_VALUE) return false;
-    const long long size = SizeOf(from);
-    std::string text(static_cast<std::size_t>(std::max(0LL, size)), '\0');
-    const bool read = size >= 0 && (size == 0 || ReadAt(from, text.data(), text.size(), 0));
-    ::CloseHandle(from);
-    const long long oldSize = SizeOf(old);
-    std::string before(static_cast<std::size_t>(std::max(0LL, oldSize)), '\0');
-    if (!read || oldSize < 0 || (oldSize > 0 && !ReadAt(old, before.data(), before.size(), 0)))
-        return false;
-    if (CutAt(old, 0) && WriteAt(old, text.data(), text.size(), 0) && ::FlushFileBuffers(old))
-        return true;
-    Restore(old, 0, before, oldSize);
-    return false;
+// Whether Windows refused to put the new file in the old one's place for a reason that the old
+// file's own handle does not have: another program has it open without letting it be deleted
+// (a viewer, an editor), or the directory takes no renames.
+bool ReplacementRefused(DWORD err) {
+    return err == ERROR_UNABLE_TO_REMOVE_REPLACED || err == ERROR_SHARING_VIOLATION ||
+           err == ERROR_ACCESS_DENIED || err == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
+           err == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 || err == ERROR_NOT_SUPPORTED ||
+           err == ERROR_INVALID_FUNCTION;
 }
-
-// Puts the new file in the old one's place; ReplaceFileW keeps the old file's attributes, its
-// access control list and its creation time. Where Windows will not replace the file because
-// another program has it open without letting it be deleted (a viewer, an editor), the new text
-// is copied over the old under the old file's lock instead.
-bool ReplaceWith(const std::string& path, const std::string& newPath, int oldFd) {
-    const std::wstring target = Wide(path);
-    const std::wstring replacement = Wide(newPath);
-    // The old file goes under a name of this handle's own (rather than one that ReplaceFileW
-    // would make up and might leave behind), and is deleted from there.
-    const std::wstring backup = Wide(newPath + ".old");
-    const DWORD flags = REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS;
-    if (::ReplaceFileW(target.c_str(), replacement.c_str(), backup.c_str(), flags, nullptr,
-                       nullptr)) {
-        ::DeleteFileW(backup.c_str());
-        return true;
-    }
-    const DWORD err = ::GetLastError();
-    // The old file went to the backup name and the new one could not follow: it comes back.
-    if (err == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) ::MoveFileExW(backup.c_str(), target.c_str(), 0);
-    if (oldFd < 0 || (err != ERROR_UNABLE_TO_REMOVE_REPLACED && err != ERROR_SHARING_VIOLATION &&
-                      err != ERROR_ACCESS_DENIED && err != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2))
-        return false;
-    return CopyInPlace(newPath, HandleOf(oldFd));
-}
-
 }  // namespace
 
 bool WriteFully(int fd, const char* data, std::size_t size) {
@@ -289,18 +391,64 @@ bool WriteFully(int fd, const char* data, std::size_t size) {
     return h != INVALID_HANDLE_VALUE && WriteHandleFully(h, data, size);
 }
 
-TTextFile::~TTextFile() {
+// The state of an open handle: the file, how it is open, and what a failure must put back.
+struct TTextFile::TState {
+    TState() = default;
+    TState(const TState&) = delete;
+    TState& operator=(const TState&) = delete;
+    ~TState();
+
+    int OpenRead(const std::string& path);
+    int Read(char* buffer, std::size_t capacity, std::size_t& got);
+    int Create(const std::string& path);
+    int OpenAppend(const std::string& path);
+    int Write(std::string_view bytes);
+    int Close();
+
+    enum class Mode {
+        Closed,
+        Read,
+        Append,          // at the end of the text, under the lock
+        AppendUnlocked,  // at the real end of the file, one write each, no lock kept
+        Insert,          // in front of an early byte 26, written on Close
+        Replace,         // a new file that takes the old one's place on Close
+        InPlace,         // the old file's contents replaced on Close
+    };
+
+    int StartInPlace(int fd);
+    int CloseAppend();
+    int CloseBuffered();
+    int CloseReplace();
+    bool PutInPlace(DWORD& err);
+    int ReplaceInPlaceWithNewText();
+    void RollBackAppend();
+    void DropReplacement();
+    void Reset();
+
+    int fd_ = -1;
+    Mode mode_ = Mode::Closed;
+    bool failed_ = false;         // a write failed; the handle only waits for Close
+    std::string path_;            // the file being written
+    long long appendStart_ = 0;   // where the appended text begins (the cut, or the byte 26)
+    long long originalSize_ = 0;  // size of the file before the append
+    std::string cutTail_;         // the bytes from appendStart_ to the old end of the file
+    std::string lineEnd_;         // written before the first bytes of an append
+    std::string pending_;         // the text written on Close (Insert, InPlace)
+    bool firstWritten_ = false;   // an append without a lock has written its first bytes
+    std::string newPath_;         // the new file of a replacement
+    bool newMarked_ = false;      // the new file goes when its handle closes
+    int oldFd_ = -1;              // the replaced file, held locked until it is replaced
+};
+
+TTextFile::TState::~TState() {
     if (fd_ < 0) return;
-    if (mode_ == Mode::Append && !failed_) RollBackAppend();
-    if (mode_ == Mode::Replace) {
-        CloseDescriptor(fd_);
-        DropReplacement();
-    }
+    if ((mode_ == Mode::Append) && !failed_) RollBackAppend();
     CloseDescriptor(fd_);
+    if (mode_ == Mode::Replace) DropReplacement();
     CloseDescriptor(oldFd_);
 }
 
-void TTextFile::Reset() {
+void TTextFile::TState::Reset() {
     fd_ = -1;
     oldFd_ = -1;
     mode_ = Mode::Closed;
@@ -309,20 +457,24 @@ void TTextFile::Reset() {
     appendStart_ = originalSize_ = 0;
     cutTail_.clear();
     lineEnd_.clear();
+    pending_.clear();
+    firstWritten_ = false;
     newPath_.clear();
+    newMarked_ = false;
 }
 
-int TTextFile::OpenRead(const std::string& path) {
+int TTextFile::TState::OpenRead(const std::string& path) {
     if (fd_ >= 0) Close();
     int fd = -1;
-    const int code = OpenLocked(path, GENERIC_READ, false, fd);
+    bool locked = false;
+    const int code = OpenLocked(path, GENERIC_READ, false, fd, locked);
     if (code != IoCode::Ok) return code;
     fd_ = fd;
     mode_ = Mode::Read;
     return IoCode::Ok;
 }
 
-int TTextFile::Read(char* buffer, std::size_t capacity, std::size_t& got) {
+int TTextFile::TState::Read(char* buffer, std::size_t capacity, std::size_t& got) {
     got = 0;
     if (fd_ < 0) return kFileNotOpen;
     if (mode_ != Mode::Read) return kFileNotOpenForInput;
@@ -333,144 +485,154 @@ int TTextFile::Read(char* buffer, std::size_t capacity, std::size_t& got) {
     return IoCode::Ok;
 }
 
-int TTextFile::Create(const std::string& path) {
+int TTextFile::TState::Create(const std::string& path) {
     if (fd_ >= 0) Close();
     int oldFd = -1;
-    long long oldSize = 0;
     const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES || IsDeviceName(path) ||
         (::GetLastError() != ERROR_FILE_NOT_FOUND && ::GetLastError() != ERROR_PATH_NOT_FOUND)) {
         // The file that is there is replaced only under its lock.
-        const int code = OpenLocked(path, GENERIC_READ | GENERIC_WRITE, true, oldFd);
+        bool locked = false;
+        const int code = OpenLocked(path, GENERIC_READ | GENERIC_WRITE, true, oldFd, locked);
         if (code != IoCode::Ok) return code;
-        oldSize = SizeOf(HandleOf(oldFd));
     }
+    path_ = path;
+    // Another name of the same file would keep the old text: the text changes in place.
+    BY_HANDLE_FILE_INFORMATION info;
+    if (oldFd >= 0 && ::GetFileInformationByHandle(HandleOf(oldFd), &info) &&
+        info.nNumberOfLinks > 1)
+        return StartInPlace(oldFd);
+
+    RemoveStaleCopies(ParentDirectory(path));
     std::string newPath;
     HANDLE h = INVALID_HANDLE_VALUE;
-    const int made = CreateBeside(path, newPath, h);
+    bool marked = false;
+    const int made = CreateBeside(path, newPath, h, marked);
     if (made != IoCode::Ok) {
-        if (oldFd >= 0 && DirectoryRefuses(made)) {
-            fd_ = oldFd;
-            path_ = path;
-            return RewriteInPlace(oldFd, oldSize);
-        }
+        // Beside a file that is there, a path that cannot be found is the copy's longer name.
+        if (oldFd >= 0 && (DirectoryRefuses(made) || made == IoCode::PathNotFound))
+            return StartInPlace(oldFd);
         CloseDescriptor(oldFd);
+        path_.clear();
         return made;
     }
     const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY);
     if (fd < 0) {
+        if (!marked) MarkForDeletion(h, true);
         ::CloseHandle(h);
-        ::DeleteFileW(Wide(newPath).c_str());
         CloseDescriptor(oldFd);
+        path_.clear();
         return IoCode::TooManyOpenFiles;
     }
     fd_ = fd;
     oldFd_ = oldFd;
     mode_ = Mode::Replace;
-    path_ = path;
     newPath_ = newPath;
+    newMarked_ = marked;
     return IoCode::Ok;
 }
 
-int TTextFile::RewriteInPlace(int fd, long long size) {
-    std::string old(static_cast<std::size_t>(size), '\0');
-    HANDLE h = HandleOf(fd);
-    int code = IoCode::Ok;
-    if (size > 0 && !ReadAt(h, old.data(), old.size(), 0)) {
-        code = IoCode::ReadError;
-    } else if (!CutAt(h, 0)) {
-        code = ErrorCode(::GetLastError());
-        Restore(h, 0, old, size);
-    }
-    if (code != IoCode::Ok) {
+// Replaces the text of a locked file in place on Close, keeping its old text so that a failure
+// can put it back.
+int TTextFile::TState::StartInPlace(int fd) {
+    std::string old;
+    if (!ReadWhole(HandleOf(fd), old)) {
         CloseDescriptor(fd);
         Reset();
-        return code;
+        return IoCode::ReadError;
     }
-    mode_ = Mode::Append;
+    fd_ = fd;
+    mode_ = Mode::InPlace;
     appendStart_ = 0;
-    originalSize_ = size;
+    originalSize_ = static_cast<long long>(old.size());
     cutTail_ = std::move(old);
     return IoCode::Ok;
 }
 
-int TTextFile::OpenAppend(const std::string& path) {
+int TTextFile::TState::OpenAppend(const std::string& path) {
     if (fd_ >= 0) Close();
     int fd = -1;
-    const int opened = OpenLocked(path, GENERIC_READ | GENERIC_WRITE, true, fd);
+    bool locked = false;
+    const int opened = OpenLocked(path, GENERIC_READ | GENERIC_WRITE, true, fd, locked);
     if (opened != IoCode::Ok) return opened;
-    HANDLE h = HandleOf(fd);
+    const HANDLE h = HandleOf(fd);
     // The file as it is under the lock: what another program appended before is kept.
     const long long size = SizeOf(h);
-    long long appendStart = size;
-    std::string cutTail;
-    std::string lineEnd;
-    if (size < 0) {
-        CloseDescriptor(fd);
-        return IoCode::ReadError;
+    long long mark = -1;
+    int code = size < 0 ? IoCode::ReadError : FindEndMark(h, size, mark);
+    if (code == IoCode::Ok && !locked) {
+        // Without a lock nothing of the file may be moved, and the end may grow any moment:
+        // every write goes to the real end, and behind a byte 26 it would stay hidden.
+        if (mark >= 0) {
+            CloseDescriptor(fd);
+            return IoCode::HiddenText;
+        }
+        fd_ = fd;
+        mode_ = Mode::AppendUnlocked;
+        path_ = path;
+        return IoCode::Ok;
     }
-    if (size > 0) {
-        const long long window = std::min(size, kEndMarkWindow);
-        std::string tail(static_cast<std::size_t>(window), '\0');
-        if (!ReadAt(h, tail.data(), tail.size(), size - window)) {
-            CloseDescriptor(fd);
-            return IoCode::ReadError;
-        }
-        const std::string::size_type mark = tail.find(kEndMark);
-        if (mark != std::string::npos) {
-            appendStart = size - window + static_cast<long long>(mark);
-            cutTail = tail.substr(mark);
-        }
-        if (appendStart > 0) {
-            const std::string before =
-                tail.substr(0, static_cast<std::size_t>(appendStart - (size - window)));
-            std::string last = before.size() >= 2 ? before.substr(before.size() - 2) : before;
-            if (last.size() < 2 && appendStart >= 2) {
-                last.assign(2, '\0');
-                if (!ReadAt(h, last.data(), 2, appendStart - 2)) {
-                    CloseDescriptor(fd);
-                    return IoCode::ReadError;
-                }
-            }
-            if (!last.empty() && last.back() == '\r') {
-                lineEnd = "\n";
-            } else if (last != "\r\n") {
-                lineEnd = "\r\n";
-            }
-        }
-        if (appendStart < size && !CutAt(h, appendStart)) {
-            const int code = ErrorCode(::GetLastError());
-            CloseDescriptor(fd);
-            return code;
-        }
-        if (!SeekTo(h, appendStart)) {
-            const int code = ErrorCode(::GetLastError());
-            Restore(h, appendStart, cutTail, size);
-            CloseDescriptor(fd);
-            return code;
-        }
+    const bool cut = mark >= 0 && size - mark <= kEndMarkWindow;
+    const long long appendStart = mark >= 0 ? mark : size;
+    std::string tail;
+    if (code == IoCode::Ok && mark >= 0) {
+        tail.assign(static_cast<std::size_t>(size - mark), '\0');
+        if (!ReadAt(h, tail.data(), tail.size(), mark)) code = IoCode::ReadError;
+    }
+    // The text left must end with a line end, or the new record would join its last line.
+    std::string lineEnd;
+    if (code == IoCode::Ok) code = LineEndBefore(h, appendStart, lineEnd);
+    if (code != IoCode::Ok) {
+        CloseDescriptor(fd);
+        return code;
     }
     fd_ = fd;
-    mode_ = Mode::Append;
     path_ = path;
     appendStart_ = appendStart;
     originalSize_ = size;
-    cutTail_ = std::move(cutTail);
+    cutTail_ = std::move(tail);
     lineEnd_ = std::move(lineEnd);
+    if (mark >= 0 && !cut) {
+        // The record goes in front of the byte 26, which stays behind it with what follows.
+        mode_ = Mode::Insert;
+        return IoCode::Ok;
+    }
+    mode_ = Mode::Append;
+    if ((cut && !CutAt(h, appendStart)) || !SeekTo(h, appendStart)) {
+        code = ErrorCode(::GetLastError());
+        RollBackAppend();
+        CloseDescriptor(fd_);
+        Reset();
+        return code;
+    }
     return IoCode::Ok;
 }
 
-int TTextFile::Write(std::string_view bytes) {
+int TTextFile::TState::Write(std::string_view bytes) {
     if (fd_ < 0) return kFileNotOpen;
     if (mode_ == Mode::Read) return kFileNotOpenForOutput;
     if (failed_) return IoCode::WriteError;
-    HANDLE h = HandleOf(fd_);
-    bool written = true;
-    if (!lineEnd_.empty()) {
-        written = WriteHandleFully(h, lineEnd_.data(), lineEnd_.size());
-        lineEnd_.clear();
+    if (mode_ == Mode::Insert || mode_ == Mode::InPlace) {
+        pending_.append(bytes);
+        return IoCode::Ok;
     }
-    if (!written || !WriteHandleFully(h, bytes.data(), bytes.size())) {
+    const HANDLE h = HandleOf(fd_);
+    if (mode_ == Mode::AppendUnlocked && !firstWritten_) {
+        firstWritten_ = true;
+        if (UnlockedLineEnd(h, lineEnd_) != IoCode::Ok) {
+            failed_ = true;
+            return IoCode::WriteError;
+        }
+    }
+    // The line end and the bytes in one write: without a lock another program's write may come
+    // between two.
+    std::string joined = std::move(lineEnd_);
+    lineEnd_.clear();
+    joined.append(bytes);
+    const bool written = mode_ == Mode::AppendUnlocked
+                             ? WriteAtEnd(h, joined)
+                             : WriteHandleFully(h, joined.data(), joined.size());
+    if (!written) {
         failed_ = true;
         if (mode_ == Mode::Append) RollBackAppend();
         return IoCode::WriteError;
@@ -478,53 +640,174 @@ int TTextFile::Write(std::string_view bytes) {
     return IoCode::Ok;
 }
 
-void TTextFile::RollBackAppend() { Restore(HandleOf(fd_), appendStart_, cutTail_, originalSize_); }
-
-void TTextFile::DropReplacement() {
-    if (!newPath_.empty()) ::DeleteFileW(Wide(newPath_).c_str());
-    newPath_.clear();
+void TTextFile::TState::RollBackAppend() {
+    Restore(HandleOf(fd_), appendStart_, cutTail_, originalSize_);
 }
 
-// Puts the new file in the old one's place once it is on the disk. Where there was no file, the
-// new one takes the name only if still no other file has it; one that another program made
-// meanwhile is replaced under its lock like any other.
-int TTextFile::CloseReplace() {
-    bool ok = !failed_ && ::FlushFileBuffers(HandleOf(fd_)) != 0;
-    ok = ::_close(fd_) == 0 && ok;
-    fd_ = -1;
-    if (ok && oldFd_ < 0) {
-        if (::MoveFileExW(Wide(newPath_).c_str(), Wide(path_).c_str(), MOVEFILE_WRITE_THROUGH)) {
-            newPath_.clear();
-        } else if (::GetLastError() == ERROR_ALREADY_EXISTS ||
-                   ::GetLastError() == ERROR_FILE_EXISTS) {
-            ok = OpenLocked(path_, GENERIC_READ | GENERIC_WRITE, true, oldFd_) == IoCode::Ok;
-        } else {
-            ok = false;
-        }
+// Removes the new file of a replacement: the mark for deletion goes with its handle; a file
+// without the mark goes by its name.
+void TTextFile::TState::DropReplacement() {
+    if (!newPath_.empty() && !newMarked_) ::DeleteFileW(Wide(newPath_).c_str());
+    newPath_.clear();
+    newMarked_ = false;
+}
+
+// Appending under the lock, or without one: the flush decides, and a failure under the lock
+// puts the file back. The lock is let go after that, and the close that follows changes
+// nothing any more.
+int TTextFile::TState::CloseAppend() {
+    int result = failed_ ? IoCode::WriteError : IoCode::Ok;
+    if (!failed_ && !::FlushFileBuffers(HandleOf(fd_))) {
+        result = IoCode::WriteError;
+        if (mode_ == Mode::Append) RollBackAppend();
     }
-    if (ok && !newPath_.empty()) ok = ReplaceWith(path_, newPath_, oldFd_);
-    // What is left of the new file (all of it, when its text went in place or nowhere).
-    DropReplacement();
-    CloseDescriptor(oldFd_);
+    CloseDescriptor(fd_);
+    Reset();
+    return result;
+}
+
+// The text kept for Close written where it goes in one write: the record and the kept tail in
+// front of an early byte 26, or the whole new text over the old one, which is then cut to it.
+int TTextFile::TState::CloseBuffered() {
+    const HANDLE h = HandleOf(fd_);
+    std::string text;
+    if (mode_ == Mode::Insert) {
+        text = lineEnd_ + pending_ + cutTail_;
+    } else {
+        text = std::move(pending_);
+    }
+    const long long end = appendStart_ + static_cast<long long>(text.size());
+    bool ok = !failed_ && WriteAt(h, text.data(), text.size(), appendStart_);
+    if (ok && end < originalSize_) ok = CutAt(h, end);
+    ok = ok && ::FlushFileBuffers(h);
+    if (!ok) RollBackAppend();
+    CloseDescriptor(fd_);
     Reset();
     return ok ? IoCode::Ok : IoCode::WriteError;
 }
 
-int TTextFile::Close() {
-    if (fd_ < 0) return kFileNotOpen;
-    if (mode_ == Mode::Read) {
-        const int result = CloseDescriptor(fd_) ? IoCode::Ok : IoCode::ReadError;
+// Windows would not put the new file in the old one's place: the new text replaces the old
+// one's in place, under the old file's lock, and the new file goes.
+int TTextFile::TState::ReplaceInPlaceWithNewText() {
+    std::string text;
+    const bool read = ReadWhole(HandleOf(fd_), text);
+    CloseDescriptor(fd_);
+    DropReplacement();
+    int oldFd = oldFd_;
+    oldFd_ = -1;
+    if (!read) {
+        CloseDescriptor(oldFd);
         Reset();
-        return result;
+        return IoCode::WriteError;
     }
-    if (mode_ == Mode::Replace) return CloseReplace();
-
-    int result = failed_ ? IoCode::WriteError : IoCode::Ok;
-    if (!failed_ && !::FlushFileBuffers(HandleOf(fd_))) {
-        result = IoCode::WriteError;
-        RollBackAppend();
-    }
-    if (!CloseDescriptor(fd_)) result = IoCode::WriteError;
-    Reset();
-    return result;
+    if (StartInPlace(oldFd) != IoCode::Ok) return IoCode::WriteError;
+    pending_ = std::move(text);
+    return CloseBuffered();
 }
+
+// Puts the complete new file in the old one's place. ReplaceFileW keeps the old file's
+// attributes, its access control list and its creation time; the old file goes under a name
+// of this handle's own (rather than one that ReplaceFileW would make up) and is deleted from
+// there. Where there was no file, the new one takes the name only if still no other file has
+// it; one that another program made meanwhile is replaced under its lock like any other.
+bool TTextFile::TState::PutInPlace(DWORD& err) {
+    const std::wstring target = Wide(path_);
+    const std::wstring replacement = Wide(newPath_);
+    err = 0;
+    if (oldFd_ < 0) {
+        if (::MoveFileExW(replacement.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+        err = ::GetLastError();
+        if (err != ERROR_ALREADY_EXISTS && err != ERROR_FILE_EXISTS) return false;
+        bool locked = false;
+        if (OpenLocked(path_, GENERIC_READ | GENERIC_WRITE, true, oldFd_, locked) != IoCode::Ok) {
+            err = 0;
+            return false;
+        }
+    }
+    const std::wstring backup = replacement + L".old";
+    const DWORD flags = REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS;
+    if (::ReplaceFileW(target.c_str(), replacement.c_str(), backup.c_str(), flags, nullptr,
+                       nullptr)) {
+        ::DeleteFileW(backup.c_str());
+        return true;
+    }
+    err = ::GetLastError();
+    // The old file went to the backup name and the new one could not follow: it comes back.
+    if (err == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) ::MoveFileExW(backup.c_str(), target.c_str(), 0);
+    return false;
+}
+
+// Puts the new file in the old one's place once it is on the disk, while the old one is still
+// held locked: the answer is decided before the lock goes.
+int TTextFile::TState::CloseReplace() {
+    const HANDLE h = HandleOf(fd_);
+    bool ok = !failed_ && ::FlushFileBuffers(h) != 0;
+    // From here the new file is complete: it keeps its name until it takes the old one's.
+    if (ok && newMarked_) ok = MarkForDeletion(h, false);
+    if (!ok) {
+        CloseDescriptor(fd_);
+        DropReplacement();
+        CloseDescriptor(oldFd_);
+        Reset();
+        return IoCode::WriteError;
+    }
+    newMarked_ = false;
+    // Windows replaces a file only once no handle of the new one is left without sharing
+    // deletion; the text is read back from a new handle should it have to go in place.
+    ok = ::_close(fd_) == 0;
+    fd_ = -1;
+    DWORD err = 0;
+    const bool placed = ok && PutInPlace(err);
+    if (!placed && ok && oldFd_ >= 0 && ReplacementRefused(err)) {
+        const HANDLE reopened =
+            ::CreateFileW(Wide(newPath_).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (reopened != INVALID_HANDLE_VALUE) {
+            const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(reopened), _O_BINARY);
+            if (fd >= 0) {
+                fd_ = fd;
+                return ReplaceInPlaceWithNewText();
+            }
+            ::CloseHandle(reopened);
+        }
+    }
+    if (placed) {
+        newPath_.clear();
+    } else {
+        DropReplacement();
+    }
+    CloseDescriptor(oldFd_);  // the lock goes last
+    Reset();
+    return placed ? IoCode::Ok : IoCode::WriteError;
+}
+
+int TTextFile::TState::Close() {
+    if (fd_ < 0) return kFileNotOpen;
+    switch (mode_) {
+        case Mode::Read: {
+            const int result = CloseDescriptor(fd_) ? IoCode::Ok : IoCode::ReadError;
+            Reset();
+            return result;
+        }
+        case Mode::Replace:
+            return CloseReplace();
+        case Mode::Insert:
+        case Mode::InPlace:
+            return CloseBuffered();
+        default:
+            return CloseAppend();
+    }
+}
+
+TTextFile::TTextFile() : state_(std::make_unique<TState>()) {}
+TTextFile::~TTextFile() = default;
+
+int TTextFile::OpenRead(const std::string& path) { return state_->OpenRead(path); }
+int TTextFile::Read(char* buffer, std::size_t capacity, std::size_t& got) {
+    return state_->Read(buffer, capacity, got);
+}
+int TTextFile::Create(const std::string& path) { return state_->Create(path); }
+int TTextFile::OpenAppend(const std::string& path) { return state_->OpenAppend(path); }
+int TTextFile::Write(std::string_view bytes) { return state_->Write(bytes); }
+int TTextFile::Close() { return state_->Close(); }
+bool TTextFile::IsOpen() const { return state_->fd_ >= 0; }

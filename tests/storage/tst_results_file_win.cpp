@@ -1,7 +1,10 @@
 // Results files on Windows: saving by appending and overwriting, the I/O result codes of failed
 // opens, Windows' devices refused, names beyond the 8-bit code page, another program's
 // mandatory lock waited for or refused, an overwrite while another program has the file open,
-// and the attributes an overwrite keeps.
+// an overwrite of a file of two names, the copies a dead program left, and Close's answer given
+// before another program gets the lock.
+
+#include <windows.h>
 
 #include <QProcess>
 #include <QtTest>
@@ -74,28 +77,49 @@ class TestResultsFileWindows : public QObject {
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<bool>("overwrite");
         QTest::addColumn<QByteArray>("kept");
+        QTest::addColumn<QByteArray>("after");
         const QByteArray records = Bytes(FormatRecord("uno", Run(1), RecordLayout::Full) +
                                          FormatRecord("dos", Run(2), RecordLayout::Basic));
         const QByteArray junk100(100, 'j');
-        QTest::newRow("overwrite replaces the records") << true << records << true << QByteArray();
+        QTest::newRow("overwrite replaces the records")
+            << true << records << true << QByteArray() << QByteArray();
         QTest::newRow("overwrite creates the file")
-            << false << QByteArray() << true << QByteArray();
-        QTest::newRow("append adds the last line") << true << records << false << records;
-        QTest::newRow("append to an empty file") << true << QByteArray() << false << QByteArray();
+            << false << QByteArray() << true << QByteArray() << QByteArray();
+        QTest::newRow("append adds the last line")
+            << true << records << false << records << QByteArray();
+        QTest::newRow("append to an empty file")
+            << true << QByteArray() << false << QByteArray() << QByteArray();
         QTest::newRow("append cuts text after a late byte 26")
-            << true << records + "\x1A" + junk100 << false << records;
+            << true << records + "\x1A" + junk100 << false << records << QByteArray();
         QTest::newRow("append to text without a final line end")
-            << true << records + "tres\t3,00" << false << records + "tres\t3,00\r\n";
+            << true << records + "tres\t3,00" << false << records + "tres\t3,00\r\n"
+            << QByteArray();
         QTest::newRow("append to text ending in a CR")
-            << true << records + "tres\t3,00\r" << false << records + "tres\t3,00\r\n";
+            << true << records + "tres\t3,00\r" << false << records + "tres\t3,00\r\n"
+            << QByteArray();
         QTest::newRow("append to a lone byte 26")
-            << true << QByteArray("\x1A") << false << QByteArray();
+            << true << QByteArray("\x1A") << false << QByteArray() << QByteArray();
+        // A byte 26 more than 128 bytes before the end: the record goes in front of it, and the
+        // byte and everything after it stay behind the record.
+        const QByteArray junk200(200, 'j');
+        QTest::newRow("append in front of an early byte 26")
+            << true << records + "\x1A" + junk200 << false << records << "\x1A" + junk200;
+        QTest::newRow("append in front of an early byte 26 after a last line without its end")
+            << true << records + "tres\t3,00\x1A" + junk200 << false << records + "tres\t3,00\r\n"
+            << "\x1A" + junk200;
+        QTest::newRow("append in front of a byte 26 that begins the file")
+            << true << "\x1A" + junk200 + records << false << QByteArray()
+            << "\x1A" + junk200 + records;
+        QTest::newRow("overwrite drops an early byte 26")
+            << true << records + "\x1A" + junk200 << true << QByteArray() << QByteArray();
     }
+
     void save() {
         QFETCH(bool, exists);
         QFETCH(QByteArray, before);
         QFETCH(bool, overwrite);
         QFETCH(QByteArray, kept);
+        QFETCH(QByteArray, after);
         const QString path = Path("save.tbl");
         QFile::remove(path);
         if (exists) QVERIFY(WriteBytes(path, before));
@@ -103,7 +127,7 @@ class TestResultsFileWindows : public QObject {
         const std::string record = FormatRecord("nuevo", Run(3), RecordLayout::Full);
         const SaveOutcome outcome = SaveRecordToFile(Std(path), overwrite, record);
         QCOMPARE(outcome.Code, 0);
-        QCOMPARE(ReadBytes(path), kept + Bytes(record));
+        QCOMPARE(ReadBytes(path), kept + Bytes(record) + after);
         // Nothing is left beside the file.
         QStringList expected = entries;
         if (!exists) expected = (expected << "save.tbl");
@@ -290,9 +314,15 @@ class TestResultsFileWindows : public QObject {
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
     }
 
+    void appendHandleDestroyedWithoutCloseLeavesTheFile_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::newRow("late byte 26, cut") << QByteArray("a\t0,00\r\n\x1A");
+        QTest::newRow("early byte 26, kept behind") << "a\t0,00\r\n\x1A" + QByteArray(300, 'z');
+        QTest::newRow("no line end") << QByteArray("a\t0,00");
+    }
     void appendHandleDestroyedWithoutCloseLeavesTheFile() {
+        QFETCH(QByteArray, before);
         const QString path = Path("abandoned.tbl");
-        const QByteArray before = "a\t0,00\r\n\x1A";
         QVERIFY(WriteBytes(path, before));
         {
             TTextFile file;
@@ -314,6 +344,96 @@ class TestResultsFileWindows : public QObject {
         }
         QCOMPARE(ReadBytes(path), before);
         QCOMPARE(Entries(), entries);
+    }
+
+    // A file of two names: a new file in its place would leave the other name with the old
+    // text, so the overwrite changes the file itself, and both names show the new text.
+    void overwriteOfAFileWithTwoNames() {
+        const QString path = Path("enlazado.tbl");
+        const QString other = Path("otro-nombre.tbl");
+        QFile::remove(path);
+        QFile::remove(other);
+        QVERIFY(WriteBytes(path, Bytes(FormatRecord("viejo", Run(1), RecordLayout::Full) +
+                                       FormatRecord("viejo2", Run(2), RecordLayout::Full))));
+        QVERIFY(::CreateHardLinkW(reinterpret_cast<const wchar_t*>(other.utf16()),
+                                  reinterpret_cast<const wchar_t*>(path.utf16()), nullptr));
+        const QStringList entries = Entries();
+        const std::string record = FormatRecord("nuevo", Run(3), RecordLayout::Full);
+        QCOMPARE(SaveRecordToFile(Std(path), true, record).Code, 0);
+        QCOMPARE(ReadBytes(path), Bytes(record));
+        QCOMPARE(ReadBytes(other), Bytes(record));
+        QCOMPARE(Entries(), entries);
+        // Appending after it reaches both names too.
+        const std::string more = FormatRecord("otro", Run(4), RecordLayout::Full);
+        QCOMPARE(SaveRecordToFile(Std(other), false, more).Code, 0);
+        QCOMPARE(ReadBytes(path), Bytes(record + more));
+    }
+
+    // Copies that programs which died while overwriting left beside a file: the next overwrite
+    // in that directory removes those a minute old that no program has open, and leaves a
+    // fresh one and one that is open.
+    void overwriteRemovesStaleCopies() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto at = [&](const QString& name) {
+            return QDir::toNativeSeparators(dir.filePath(name));
+        };
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-120);
+        for (const QString name : {".vadov-1-0.tmp", ".vadov-1-1.tmp.old", ".vadov-2-0.tmp",
+                                   ".vadov-3-0.tmp", "vadov-4-0.tmp"}) {
+            QVERIFY(WriteBytes(at(name), "copia"));
+            if (name != ".vadov-2-0.tmp") {
+                QFile file(at(name));
+                QVERIFY(file.open(QIODevice::ReadWrite));
+                QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+            }
+        }
+        QFile held(at(".vadov-3-0.tmp"));
+        QVERIFY(held.open(QIODevice::ReadOnly));
+        QVERIFY(WriteBytes(at("r.tbl"), "viejo\t0,00\r\n"));
+        const std::string record = FormatRecord("nuevo", Run(1), RecordLayout::Full);
+        QCOMPARE(SaveRecordToFile(Std(at("r.tbl")), true, record).Code, 0);
+        QCOMPARE(ReadBytes(at("r.tbl")), Bytes(record));
+        held.close();
+        QStringList left =
+            QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        QCOMPARE(left, (QStringList{".vadov-2-0.tmp", ".vadov-3-0.tmp", "r.tbl", "vadov-4-0.tmp"}));
+    }
+
+    // Close answers while this handle still holds the lock: another program waiting for it
+    // gets it only after Close, finds the whole record in place and appends after it, and
+    // nothing this handle does after that changes the file.
+    void closeAnswersBeforeTheLockGoes_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("at the end") << QByteArray("antes\t1,00\r\n") << QByteArray();
+        const QByteArray hidden = "\x1A" + QByteArray(200, 'h');
+        QTest::newRow("in front of an early byte 26") << "antes\t1,00\r\n" + hidden << hidden;
+    }
+    void closeAnswersBeforeTheLockGoes() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        const QString path = Path("cierre.tbl");
+        QVERIFY(WriteBytes(path, before));
+        const std::string record = FormatRecord("nuevo", Run(2), RecordLayout::Full);
+        TTextFile file;
+        QCOMPARE(file.OpenAppend(Std(path)), 0);
+        QCOMPARE(file.Write(record), 0);
+        QProcess other;
+        other.start(QStringLiteral(VADOV_LOCK_HOLDER), {path, "0", "otro\t5,00"});
+        QVERIFY(other.waitForStarted(10000));
+        // The other program waits while this handle is open.
+        QVERIFY(!other.waitForReadyRead(500));
+        QVERIFY(file.IsOpen());
+        QCOMPARE(file.Close(), 0);
+        QVERIFY(!file.IsOpen());
+        QVERIFY(other.waitForFinished(10000));
+        QCOMPARE(other.exitCode(), 0);
+        QCOMPARE(other.readAll().trimmed(), QByteArray("locked"));
+        QCOMPARE(ReadBytes(path), "antes\t1,00\r\n" + Bytes(record) + after + "otro\t5,00\r\n");
+        // Closed is closed: a second Close changes nothing.
+        QVERIFY(file.Close() != 0);
+        QCOMPARE(ReadBytes(path), "antes\t1,00\r\n" + Bytes(record) + after + "otro\t5,00\r\n");
     }
 };
 
