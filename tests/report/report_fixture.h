@@ -5,8 +5,10 @@
 // a Windows-1252 key, a key with a comma and quotes, a byte 26 that hides a last line), made
 // byte by byte without the program's writer; and the real program run as a process.
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#endif
 
 #include <QByteArray>
 #include <QDir>
@@ -150,8 +152,16 @@ inline Outcome RunInforme(const QStringList& args, const QString& folder = QDir:
 // A character device node of the test's own making with the numbers of the kernel's "full"
 // device (every write fails for want of room), in place of the system's /dev/full, which no
 // test may risk replacing. False where the test may not make device nodes.
-inline bool MakeFullDevice(const QString& path) {
-    return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, ::makedev(1, 7)) == 0;
+// Windows has no device nodes of a program's making (its devices are names, NUL or CON, which
+// the Windows handle's own tests refuse). minor is the kernel's number of its memory device
+// (3 the empty one, 7 the full one).
+#ifdef _WIN32
+inline bool MakeDeviceNode(const QString&, unsigned) { return false; }
+#else
+inline bool MakeDeviceNode(const QString& path, unsigned minor) {
+    return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, ::makedev(1, minor)) == 0;
 }
+#endif
+inline bool MakeFullDevice(const QString& path) { return MakeDeviceNode(path, 7); }
 
 }  // namespace reporttest

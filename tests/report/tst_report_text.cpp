@@ -579,7 +579,7 @@ class ReportTextTest : public QObject {
         args.replaceInStrings(QRegularExpression("^@$"), fixture_);
         args.replaceInStrings(QRegularExpression("^%"), dir_.path());
         if (args.contains(dir_.path() + "/lleno") && !MakeFullDevice(dir_.path() + "/lleno")) {
-            QSKIP("device nodes can be made only by root");
+            QSKIP("device nodes can be made only by root, and not on Windows");
         }
         message.replace("@:", fixture_.toUtf8() + ':');
         message.replace("%", dir_.path().toUtf8());
@@ -630,7 +630,7 @@ class ReportTextTest : public QObject {
     void tableToAFullDevice() {
         const QString device = dir_.path() + "/salida-llena";
         if (!QFileInfo::exists(device) && !MakeFullDevice(device)) {
-            QSKIP("device nodes can be made only by root");
+            QSKIP("device nodes can be made only by root, and not on Windows");
         }
         const Outcome outcome = RunInforme({fixture_}, dir_.path(), device);
         QCOMPARE(outcome.exitCode, 4);
@@ -644,8 +644,8 @@ class ReportTextTest : public QObject {
         // A node of the test's own with the numbers of the kernel's empty device.
         const std::string device = (dir_.path() + "/vacio").toStdString();
         if (!QFileInfo::exists(QString::fromStdString(device)) &&
-            ::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) {
-            QSKIP("device nodes can be made only by root");
+            !MakeDeviceNode(QString::fromStdString(device), 3)) {
+            QSKIP("device nodes can be made only by root, and not on Windows");
         }
         std::vector<std::string> keys;
         const int code = ListRecordsInFile(device, keys);
