@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The main window refuses input during a test, on Windows' terms (run by tests/windows under
-# Wine): the window manager raises and activates the main window while the grid runs, and
-# clicks land on its "Salir" and "Hacer Test"; the program goes on, with one test on the
-# screen, the grid keeps taking presses, Alt+F4 ends the test, and the record is saved.
+# Wine): it is hidden while the test screen is shown; the window manager is asked to raise and
+# activate it while the grid runs, and clicks land where its "Salir" and "Hacer Test" were;
+# the program goes on, with one test on the screen, the grid keeps taking presses, Alt+F4 ends
+# the test, and the record is saved.
 # (Windows gives keys to the active window only: a key cannot be aimed at a disabled window
 # as X lets a program aim one, so the keys part of modality.sh does not apply.)
 source "$(dirname "$0")/lib.sh"
@@ -26,16 +27,22 @@ click_dlu "$main" $W $H 192 19                  # file name box
 type_replacing modal.tbl
 click_dlu "$main" $W $H 190 86                  # "Sobreescribir"
 click_dlu "$main" $W $H 192 19
+geometry "$main"                                # where it stands, for the clicks below
 xdotool key Tab Tab Return                      # "Hacer Test"
 for _ in $(seq 1 200); do [ "$(surface_count)" -ge 1 ] && break; sleep 0.1; done
 [ "$(surface_count)" -eq 1 ] || fail "el test no cubre la pantalla"
 wait_still
 shot before_clicks
 
+xwininfo -id "$main" | grep -q 'Map State: IsUnMapped' ||
+    fail "la ventana principal se ve durante el test"
 xdotool windowactivate "$main" 2>/dev/null || true
 xdotool windowraise "$main" 2>/dev/null || true
-click_dlu "$main" $W $H 167 104                 # "Salir"
-click_dlu "$main" $W $H 117 104                 # "Hacer Test"
+for at in "167 104" "117 104"; do               # "Salir", "Hacer Test"
+    set -- $at
+    xdotool mousemove $((WX + $1 * WW / W)) $((WY + $2 * WH / H)) click 1
+done
+park_mouse
 sleep 0.5
 kill -0 "$APP_PID" 2>/dev/null || fail "el programa ha terminado durante el test"
 [ "$(surface_count)" -eq 1 ] || fail "los clics en la ventana principal cambian el test"
