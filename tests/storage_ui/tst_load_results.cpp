@@ -418,7 +418,7 @@ class LoadResultsTest : public QObject {
     void anotherProgramSharesTheFile_data() {
         QTest::addColumn<int>("holdMs");
         QTest::newRow("appends while the chooser is open") << 0;
-        QTest::newRow("holds the lock past the wait") << 20000;  // ended once refused
+        QTest::newRow("holds the lock past the wait") << 120000;  // ended once refused
     }
     void anotherProgramSharesTheFile() {
         QFETCH(int, holdMs);
