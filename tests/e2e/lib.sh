@@ -253,6 +253,12 @@ tabs_until() {
     while :; do
         left=$(numbered_cells)
         [ "$left" -ge 0 ] || fail "no se ve la cuadrícula"
+        if [ "$left" -le "$target" ]; then
+            # A look taken while the grid is redrawn (a reshuffle, a slow window system) can
+            # count too few: the presses end on a count that holds on a still screen.
+            wait_cells_still
+            left=$(numbered_cells)
+        fi
         [ "$left" -gt "$target" ] && [ "$sent" -lt "$most" ] || break
         chunk=$(((left - target) * 30))
         chunk=$((chunk < 100 ? 100 : chunk > 1000 ? 1000 : chunk))

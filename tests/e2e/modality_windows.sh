@@ -63,7 +63,7 @@ tabs 1500
 xdotool key alt+F4
 for _ in $(seq 1 200); do [ "$(surface_count)" -eq 0 ] && break; sleep 0.1; done
 [ "$(surface_count)" -eq 0 ] || fail "la pantalla del test no se va"
-main=$(wait_window '^Vadov$' 5)
+main=$(wait_window '^Vadov$')
 click_dlu "$main" $W $H 208 63                  # "Grabar"
 file="$WORK/modal.tbl"
 wait_lines "$file" 1 || fail "no se ha grabado el fichero"
