@@ -26,6 +26,8 @@ struct ConnectingMessages {
     std::vector<HeldMessage> held;
 };
 
+// Qt's message handler is a plain function: it reaches what it holds through this pointer,
+// which is set only while the application object is made.
 ConnectingMessages* connecting = nullptr;
 
 void holdMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
