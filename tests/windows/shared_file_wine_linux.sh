@@ -3,7 +3,8 @@
 # build: both append at the same time under their locks (Wine's LockFileEx and the Linux
 # handle's record lock meet in the kernel), and nothing is lost or torn. The records each build
 # writes are the same bytes, and vadov-informe of each build reads the shared file the same.
-#   VADOV_RESULTS_SAVER   the Linux build's saver; VADOV_WINDOWS_SAVER the Windows build's
+#   VADOV_RESULTS_SAVER, VADOV_LOCK_HOLDER    the Linux build's saver and lock holder
+#   VADOV_WINDOWS_SAVER, VADOV_WINDOWS_LOCK_HOLDER    the Windows build's
 set -euo pipefail
 export WINEPREFIX=${VADOV_WINE_PREFIX:?} WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv=d"
@@ -12,12 +13,17 @@ installed="$WINEPREFIX/drive_c/Program Files/Vadov"
 export WINEPATH='C:\Program Files\Vadov'
 linux_saver=${VADOV_RESULTS_SAVER:?}
 windows_saver=${VADOV_WINDOWS_SAVER:?}
+linux_holder=${VADOV_LOCK_HOLDER:?}
+windows_holder=${VADOV_WINDOWS_LOCK_HOLDER:?}
 linux_informe=${VADOV_LINUX_BIN:?}/vadov-informe
 count=${VADOV_SHARED_SAVES:-150}
 work=$(mktemp -d)
 trap 'rm -rf "$work"; wineserver -k 2>/dev/null || true' EXIT
 cd "$work"
 fail() { echo "FALLO: $*" >&2; exit 1; }
+# Wine's server kept running for the whole script, so that each Windows program starts at once.
+wineserver -k 2>/dev/null || true
+wineserver -p
 
 # "Añadir" saves into a file that is there: every file starts empty.
 touch linux.tbl windows.tbl mismo.tbl mismo-windows.tbl compartido.tbl
@@ -28,6 +34,28 @@ wine "$windows_saver" windows.tbl append wine "$count" >/dev/null 2>windows.err 
 "$linux_saver" mismo.tbl append clave >/dev/null
 wine "$windows_saver" mismo-windows.tbl append clave >/dev/null 2>&1
 cmp mismo.tbl mismo-windows.tbl || fail "los dos programas no graban los mismos bytes"
+
+# Each side waits for the other's lock: a save while the other program holds the file (4 s)
+# takes until that one lets go, and then succeeds.
+held_save() {  # held_save <holder command...> -- <saver command...>: microseconds the save took
+    local holder=() saver=()
+    while [ "$1" != -- ]; do holder+=("$1"); shift; done
+    shift
+    saver=("$@")
+    : >espera.tbl
+    "${holder[@]}" espera.tbl 4000 >holder.out 2>&1 &
+    for _ in $(seq 1 400); do grep -q locked holder.out 2>/dev/null && break; sleep 0.05; done
+    grep -q locked holder.out || fail "el otro programa no toma el bloqueo: $(cat holder.out)"
+    "${saver[@]}" espera.tbl append espera 2>/dev/null | tr -d '\r' >saver.out || fail "la grabación con el fichero bloqueado falla: $(cat saver.out)"
+    wait
+    read -r code took <saver.out
+    [ "$code" = 0 ] || fail "la grabación con el fichero bloqueado responde $code"
+    echo "$took"
+}
+took=$(held_save wine "$windows_holder" -- "$linux_saver")
+[ "$took" -ge 1000000 ] || fail "el programa de Linux no ve el bloqueo del de Windows (grabó en $took µs)"
+took=$(held_save "$linux_holder" -- wine "$windows_saver")
+[ "$took" -ge 1000000 ] || fail "el programa de Windows no ve el bloqueo del de Linux (grabó en $took µs)"
 
 # Both at once into one file; each pauses a few milliseconds between saves, as no examiner
 # saves faster, so that the other's waits are short.
