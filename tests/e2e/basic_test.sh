@@ -5,8 +5,7 @@ source "$(dirname "$0")/lib.sh"
 W=248 H=301
 
 start_program vadov-basic
-wait_window '^Tesmira' >/dev/null
-xdotool key Return
+continue_about_box
 main=$(wait_window '^Vadov$')
 click_dlu "$main" $W $H 192 19          # file name box
 type_replacing basico.tbl
@@ -33,8 +32,7 @@ click_dlu "$main" $W $H 130 131         # "Salir"
 wait_exit
 
 start_program vadov
-wait_window '^Tesmira' >/dev/null
-xdotool key Return
+continue_about_box
 main=$(wait_window '^Vadov$')
 panel_shot full_empty "$main"
 click_dlu "$main" 344 244 219 104       # "Cargar"

@@ -28,8 +28,7 @@ run_test() {
 }
 
 start_program vadov
-wait_window '^Tesmira' >/dev/null
-xdotool key Return
+continue_about_box
 main=$(wait_window '^Vadov$')
 click_dlu "$main" $W $H 327 68          # "Aleatorizar (s)"
 type_replacing 0

@@ -14,8 +14,7 @@ else
 fi
 
 start_program "$program"
-wait_window '^Tesmira' >/dev/null
-xdotool key Return
+continue_about_box
 main=$(wait_window '^Vadov$')
 panel_shot empty "$main"
 click_dlu "$main" $W $H $EVEN           # "Sólo los pares"

@@ -35,16 +35,14 @@ open_through_dialog() {
 }
 
 start_program vadov
-wait_window '^Tesmira' >/dev/null
-xdotool key Return
+continue_about_box
 open_through_dialog otro/lejos dialog       # a file in another directory, moved to by the dialog
 left=$(find "$home" -mindepth 1 | head -n 20)
 [ -z "$left" ] || fail "se ha escrito bajo HOME: $left"
 
 # The next run starts where it is started, not in the directory the last dialog left.
 start_program vadov
-wait_window '^Tesmira' >/dev/null
-xdotool key Return
+continue_about_box
 open_through_dialog datos
 left=$(find "$home" -mindepth 1 | head -n 20)
 [ -z "$left" ] || fail "se ha escrito bajo HOME: $left"

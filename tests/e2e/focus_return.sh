@@ -28,8 +28,7 @@ focus_away() {
 }
 
 start_program "$program"
-wait_window '^Tesmira' >/dev/null
-xdotool key Return
+continue_about_box
 main=$(wait_window '^Vadov$')
 click_dlu "$main" $W $H $LOAD           # "Cargar"
 accept_file_dialog foco.tbl

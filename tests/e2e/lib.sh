@@ -361,6 +361,15 @@ wait_focus() {
     wait_still
 }
 
+# continue_about_box: once the about box is there and has the keyboard (a loaded machine or Wine
+# shows a window before it gets the keyboard, and a key sent then is lost), "Continuar" by Return.
+continue_about_box() {
+    local about
+    about=$(wait_window '^Tesmira')
+    wait_focus "$about"
+    xdotool key Return
+}
+
 # accept_file_dialog <name>: in the open "File Open" dialog, types a name and accepts.
 accept_file_dialog() {
     local dialog

@@ -24,8 +24,7 @@ prepare() {
 }
 
 start_program vadov
-wait_window '^Tesmira' >/dev/null
-xdotool key Return
+continue_about_box
 first=$(wait_window '^Vadov$')
 xdotool windowmove --sync "$first" 0 0
 prepare "$first" uno
@@ -33,8 +32,7 @@ FIRST_PID=$APP_PID
 
 (cd "$WORK" && exec "$BIN_DIR/vadov") >"$WORK/second.log" 2>&1 &
 SECOND_PID=$!
-wait_window '^Tesmira' >/dev/null
-xdotool key Return
+continue_about_box
 second=""
 for _ in $(seq 1 100); do
     second=$(xdotool search --onlyvisible --name '^Vadov$' | grep -vx "$first" | head -n 1 || true)

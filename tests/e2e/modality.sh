@@ -66,8 +66,7 @@ hit_main_window() {
 }
 
 start_program "$program"
-wait_window '^Tesmira' >/dev/null
-xdotool key Return
+continue_about_box
 main=$(wait_window '^Vadov$')
 [ -n "$PRACTICE" ] && click_dlu "$main" $W $H $PRACTICE   # "Tarea preliminar"
 click_dlu "$main" $W $H $NOLINE                           # no line: the screen stands still

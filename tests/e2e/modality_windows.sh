@@ -19,8 +19,7 @@ surface_count() {
 }
 
 start_program vadov
-wait_window '^Tesmira' >/dev/null
-xdotool key Return
+continue_about_box
 main=$(wait_window '^Vadov$')
 click_dlu "$main" $W $H 255 52                  # no line: the screen stands still
 click_dlu "$main" $W $H 192 19                  # file name box

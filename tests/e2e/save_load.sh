@@ -5,8 +5,7 @@ source "$(dirname "$0")/lib.sh"
 W=344 H=244
 
 start_program vadov
-wait_window '^Tesmira' >/dev/null
-xdotool key Return
+continue_about_box
 main=$(wait_window '^Vadov$')
 click_dlu "$main" $W $H 192 19          # file name box
 type_replacing datos.tbl

@@ -6,8 +6,7 @@ source "$(dirname "$0")/sound_lib.sh"
 W=248 H=301 PERIOD=500
 
 start_program vadov-basic
-wait_window '^Tesmira' >/dev/null
-xdotool key Return
+continue_about_box
 main=$(wait_window '^Vadov$')
 click_dlu "$main" $W $H 155 112         # "Ninguna"
 click_dlu "$main" $W $H 231 111         # "Metrónomo"

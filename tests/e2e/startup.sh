@@ -4,8 +4,9 @@
 source "$(dirname "$0")/lib.sh"
 
 start_program "$1"
-wait_window '^Tesmira' >/dev/null
+about=$(wait_window '^Tesmira')
 window_gone '^Vadov$' || fail "la ventana principal se ve antes de cerrar la caja de presentación"
+wait_focus "$about"
 shot about
 xdotool key Return
 wait_window '^Vadov$' >/dev/null
