@@ -141,8 +141,13 @@ int main(int argc, char** argv) {
 
     auto before = [](const Call& c) { return c.before; };
     int unheard = 0;
-    ReportLatencies("waveOut under Wine",
-                    Latencies(each(calls, "single", before), onsets.at, 0.15, &unheard), unheard);
+    const std::vector<double> single =
+        Latencies(each(calls, "single", before), onsets.at, 0.15, &unheard);
+    ReportLatencies("waveOut under Wine", single, unheard);
+    int late = 0;
+    for (double l : single) late += l > 0.01 ? 1 : 0;
+    std::printf("%-26s %d of %zu beeps more than 10 ms after their call\n", "", late,
+                single.size());
     // Each pair: the second beep's latency from its own call, and where its onset lies after
     // the first's: about 25 ms when it cut the first off, 70 ms (the clip's length) or more
     // when it waited behind it; with no onset of its own it sounded over the first.
