@@ -36,7 +36,7 @@ rec_pid=$!
 for _ in $(seq 1 100); do [ -s "$work/rec.raw" ] && break; sleep 0.05; done
 [ -s "$work/rec.raw" ] || fail "parec no graba: $(cat "$work/parec.log")"
 
-wine "$caller" 1 3 >"$work/calls" 2>"$work/caller.err" ||
+wine "$caller" 2 3 >"$work/calls" 2>"$work/caller.err" ||
     fail "beep_caller_win no suena: $(cat "$work/caller.err")"
 tr -d '\r' <"$work/calls" >"$work/calls.txt"
 # What is still in the server's pipe reaches the recording.
@@ -45,9 +45,11 @@ kill -INT "$rec_pid"
 wait "$rec_pid" 2>/dev/null || true
 rec_pid=""
 # Wine's wave output, started again while it sounds, may let a fraction of a millisecond of the
-# old beep through just before the new one: onsets less than 3 ms apart are one start.
+# old beep through just before the new one (onsets under 1 ms apart): onsets less than 1.5 ms
+# apart are one start. (The end of a beep held back and played before the next one, as Wine's
+# output does with a clip that ends with the sound, puts 3-6 ms between them.)
 "$analyse" onsets "$work/rec.raw" 44100 |
-    awk 'NR == 1 || $1 - last >= 3 { print } { last = $1 }' >"$work/onsets"
+    awk 'NR == 1 || $1 - last >= 1.5 { print } { last = $1 }' >"$work/onsets"
 cat "$work/calls.txt" "$work/onsets"
 
 calls=$(wc -l <"$work/calls.txt")
