@@ -10,6 +10,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 export WINEPREFIX=${VADOV_WINE_PREFIX:?}
 caller=${VADOV_BEEP_CALLER:?} analyse=${VADOV_SOUND_ANALYSE:?}
+# shellcheck source=tests/windows/wine-env
 . "$here/tests/windows/wine-env"
 wine_env "$here"
 work=$(mktemp -d)
