@@ -30,6 +30,7 @@
 #include "app/main_window.h"
 #include "app/vadov_app.h"
 #include "beep_onsets.h"
+#include "bench/common/beep_latency.h"
 #include "bench/common/bench_main_window.h"
 #include "editions/full_edition.h"
 #include "engine/grid_dialog.h"
@@ -52,55 +53,6 @@ void wait(double seconds) {
     QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &loop,
                        &QEventLoop::quit);
     loop.exec();
-}
-
-// Onsets of a finished recording: in the recording's own time (`heard`, seconds from its first
-// sample) and on the steady clock (when the server had mixed each one and handed it on).
-struct Onsets {
-    std::vector<double> heard, at;
-};
-
-Onsets onsetsOf(MonitorRecorder& recorder) {
-    recorder.Stop();
-    Onsets onsets;
-    onsets.heard = FindBeepOnsets(recorder.Samples(), MonitorRecorder::kRate);
-    for (double t : onsets.heard)
-        onsets.at.push_back(
-            recorder.ArrivalOf(static_cast<std::size_t>(t * MonitorRecorder::kRate)));
-    return onsets;
-}
-
-// For each call, the first onset from 2 ms before it up to `window` after it.
-std::vector<double> latencies(const std::vector<double>& calls, const std::vector<double>& onsets,
-                              double window, int* unheard) {
-    std::vector<double> out;
-    for (double call : calls) {
-        double found = -1;
-        for (double t : onsets) {
-            if (t >= call - 0.002 && t <= call + window) {
-                found = t;
-                break;
-            }
-        }
-        if (found < 0) {
-            ++*unheard;
-        } else {
-            out.push_back(found - call);
-        }
-    }
-    return out;
-}
-
-void report(const char* name, const std::vector<double>& v, int unheard) {
-    if (v.empty()) {
-        std::printf("%-26s no beep heard (%d asked)\n", name, unheard);
-        return;
-    }
-    std::printf(
-        "%-26s beeps %4zu  unheard %3d  p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms  "
-        "sd %5.2f ms\n",
-        name, v.size(), unheard, Percentile(v, 0.5) * 1e3, Percentile(v, 0.99) * 1e3,
-        Percentile(v, 1.0) * 1e3, StandardDeviation(v) * 1e3);
 }
 
 class QtSinkCandidate {
@@ -153,14 +105,14 @@ void measureCandidate(const char* name, const std::function<void(bool)>& play, d
         play(true);
         wait(0.3);
     }
-    const std::vector<double> onsets = onsetsOf(recorder).at;
+    const std::vector<double> onsets = OnsetsOf(recorder).at;
     int unheard = 0;
-    report(name, latencies(calls, onsets, 0.15, &unheard), unheard);
+    ReportLatencies(name, Latencies(calls, onsets, 0.15, &unheard), unheard);
     // The second beep of each pair: from its call to its own onset, or to nothing.
     std::vector<double> seconds2;
     for (std::size_t i = 1; i < pairs.size(); i += 2) seconds2.push_back(pairs[i]);
     int lost = 0;
-    const std::vector<double> second = latencies(seconds2, onsets, 0.15, &lost);
+    const std::vector<double> second = Latencies(seconds2, onsets, 0.15, &lost);
     std::printf(
         "%-26s second beep 25 ms after the first: p50 %.2f ms from its call (%d of 10 "
         "heard)\n",
@@ -246,7 +198,7 @@ void measurePresses(double seconds) {
     driver.stop();
     wait(0.3);
     SetBeepRouteObserver({});
-    const Onsets heard = onsetsOf(recorder);
+    const Onsets heard = OnsetsOf(recorder);
     const std::vector<double>& onsets = heard.at;
 
     // Each press's beep is the first onset after the press; a press whose beep came within
@@ -266,10 +218,10 @@ void measurePresses(double seconds) {
             ++mixed;
             continue;
         }
-        std::vector<double> one = latencies({post}, onsets, 0.1, &unheard);
+        std::vector<double> one = Latencies({post}, onsets, 0.1, &unheard);
         pressLatency.insert(pressLatency.end(), one.begin(), one.end());
     }
-    report("press to sound", pressLatency, unheard);
+    ReportLatencies("press to sound", pressLatency, unheard);
     std::printf("%-26s %d presses left out (beside a metronome beat)\n", "", mixed);
     // The timer's own spacing: between the metronome's calls of MessageBeep.
     std::vector<double> called;

@@ -16,7 +16,13 @@ constexpr std::chrono::seconds kRetryAfter{1};
 
 class WaveSoundOutput final : public SoundOutput {
   public:
-    explicit WaveSoundOutput(AudioClip clip) : clip_(std::move(clip)) { open(); }
+    explicit WaveSoundOutput(AudioClip clip) : clip_(std::move(clip)) {
+        // Silence after the clip: a wave output may hold back the last part of what it was
+        // given until more comes (Wine's does, about 5 ms), which would cut the beep short and
+        // play its end before the next one; what it holds back is then silence.
+        if (!clip_.samples.empty()) clip_.samples.resize(clip_.samples.size() + clip_.rate / 50);
+        open();
+    }
     ~WaveSoundOutput() override { close(); }
     WaveSoundOutput(const WaveSoundOutput&) = delete;
     WaveSoundOutput& operator=(const WaveSoundOutput&) = delete;
