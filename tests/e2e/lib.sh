@@ -361,13 +361,20 @@ wait_focus() {
     wait_still
 }
 
-# continue_about_box: once the about box is there and has the keyboard (a loaded machine or Wine
-# shows a window before it gets the keyboard, and a key sent then is lost), "Continuar" by Return.
+# continue_about_box: once the about box is there and has the keyboard (a loaded machine shows a
+# window before it gets the keyboard, and a key sent then is lost), "Continuar" by Return. Under
+# Wine on a loaded machine the box can have the X keyboard focus while Wine never makes it the
+# active window (no focus on "Continuar", Return lost for good): there the button is clicked, as
+# a user would click it, which activates it whatever Wine's state.
 continue_about_box() {
     local about
     about=$(wait_window '^Tesmira')
     wait_focus "$about"
-    xdotool key Return
+    if [ -n "${VADOV_E2E_WINE:-}" ]; then
+        click_dlu "$about" 139 141 72 122       # "Continuar"
+    else
+        xdotool key Return
+    fi
 }
 
 # accept_file_dialog <name>: in the open "File Open" dialog, types a name and accepts.

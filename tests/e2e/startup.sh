@@ -8,7 +8,7 @@ about=$(wait_window '^Tesmira')
 window_gone '^Vadov$' || fail "la ventana principal se ve antes de cerrar la caja de presentación"
 wait_focus "$about"
 shot about
-xdotool key Return
+continue_about_box
 wait_window '^Vadov$' >/dev/null
 window_gone '^Tesmira' || fail "la caja de presentación sigue abierta"
 shot main
