@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/text_file_lock.h"
+#include "platform/text_file_scan.h"
 #include "platform/win/wide_text.h"
 
 // The handle on Win32. The descriptor it keeps is the C runtime's for a Windows file handle
@@ -22,12 +23,6 @@
 
 namespace {
 
-constexpr int kFileNotOpen = 103;
-constexpr int kFileNotOpenForInput = 104;
-constexpr int kFileNotOpenForOutput = 105;
-
-constexpr long long kEndMarkWindow = 128;
-constexpr char kEndMark = 26;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // The names of the new files that replace results files, and of the old files on their way
@@ -151,69 +146,19 @@ bool ReadWhole(HANDLE h, std::string& text) {
     return size == 0 || ReadAt(h, text.data(), text.size(), 0);
 }
 
+// Reading the bytes of an open file where the scans of its text ask for them.
+TReadAt ReaderOf(HANDLE h) {
+    return [h](char* data, std::size_t size, long long offset) {
+        return ReadAt(h, data, size, offset);
+    };
+}
+
 // Puts the bytes from start on back as they were: cutTail from start, and the file's old size.
 void Restore(HANDLE h, long long start, const std::string& cutTail, long long originalSize) {
     if (!CutAt(h, start)) return;
     if (!cutTail.empty()) WriteAt(h, cutTail.data(), cutTail.size(), start);
     (void)CutAt(h, originalSize);
     (void)::FlushFileBuffers(h);
-}
-
-// Where the first byte 26 of the file stands, -1 where there is none.
-int FindEndMark(HANDLE h, long long size, long long& mark) {
-    constexpr std::size_t kPiece = 64 * 1024;
-    std::string piece(kPiece, '\0');
-    mark = -1;
-    for (long long at = 0; at < size;) {
-        const std::size_t count = static_cast<std::size_t>(std::min<long long>(kPiece, size - at));
-        if (!ReadAt(h, piece.data(), count, at)) return IoCode::ReadError;
-        const std::string_view::size_type found =
-            std::string_view(piece.data(), count).find(kEndMark);
-        if (found != std::string_view::npos) {
-            mark = at + static_cast<long long>(found);
-            return IoCode::Ok;
-        }
-        at += static_cast<long long>(count);
-    }
-    return IoCode::Ok;
-}
-
-// The line end to write at position at so that a new line begins there: none after CR LF, the
-// LF after a lone CR, CR LF after anything else.
-int LineEndBefore(HANDLE h, long long at, std::string& lineEnd) {
-    lineEnd.clear();
-    if (at <= 0) return IoCode::Ok;
-    char last[2] = {0, 0};
-    const long long from = std::max(0LL, at - 2);
-    const std::size_t count = static_cast<std::size_t>(at - from);
-    if (!ReadAt(h, last + (2 - count), count, from)) return IoCode::ReadError;
-    if (last[1] == '\r') {
-        lineEnd = "\n";
-    } else if (!(last[0] == '\r' && last[1] == '\n')) {
-        lineEnd = "\r\n";
-    }
-    return IoCode::Ok;
-}
-
-// LineEndBefore at the real end of a file that other programs may be appending to without a
-// lock: a missing line end counts only once the file's size has stayed the same for a moment
-// (another program's record may be half written); a file that keeps growing is being given
-// whole records, which end in one.
-int UnlockedLineEnd(HANDLE h, std::string& lineEnd) {
-    lineEnd.clear();
-    for (int look = 0; look < 5; ++look) {
-        const long long size = SizeOf(h);
-        if (size < 0) return IoCode::ReadError;
-        std::string end;
-        if (const int code = LineEndBefore(h, size, end); code != IoCode::Ok) return code;
-        if (end.empty()) return IoCode::Ok;
-        ::Sleep(2);
-        if (SizeOf(h) == size) {
-            lineEnd = end;
-            return IoCode::Ok;
-        }
-    }
-    return IoCode::Ok;
 }
 
 // Gives the lock back before the handle goes: Windows frees the locks of a closed handle only
@@ -476,8 +421,8 @@ int TTextFile::TState::OpenRead(const std::string& path) {
 
 int TTextFile::TState::Read(char* buffer, std::size_t capacity, std::size_t& got) {
     got = 0;
-    if (fd_ < 0) return kFileNotOpen;
-    if (mode_ != Mode::Read) return kFileNotOpenForInput;
+    if (fd_ < 0) return IoCode::FileNotOpen;
+    if (mode_ != Mode::Read) return IoCode::FileNotOpenForInput;
     DWORD n = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(capacity, 1u << 30));
     if (!::ReadFile(HandleOf(fd_), buffer, chunk, &n, nullptr)) return IoCode::ReadError;
@@ -559,7 +504,7 @@ int TTextFile::TState::OpenAppend(const std::string& path) {
     // The file as it is under the lock: what another program appended before is kept.
     const long long size = SizeOf(h);
     long long mark = -1;
-    int code = size < 0 ? IoCode::ReadError : FindEndMark(h, size, mark);
+    int code = size < 0 ? IoCode::ReadError : FindEndMark(ReaderOf(h), size, mark);
     if (code == IoCode::Ok && !locked) {
         // Without a lock nothing of the file may be moved, and the end may grow any moment:
         // every write goes to the real end, and behind a byte 26 it would stay hidden.
@@ -572,33 +517,25 @@ int TTextFile::TState::OpenAppend(const std::string& path) {
         path_ = path;
         return IoCode::Ok;
     }
-    const bool cut = mark >= 0 && size - mark <= kEndMarkWindow;
-    const long long appendStart = mark >= 0 ? mark : size;
-    std::string tail;
-    if (code == IoCode::Ok && mark >= 0) {
-        tail.assign(static_cast<std::size_t>(size - mark), '\0');
-        if (!ReadAt(h, tail.data(), tail.size(), mark)) code = IoCode::ReadError;
-    }
-    // The text left must end with a line end, or the new record would join its last line.
-    std::string lineEnd;
-    if (code == IoCode::Ok) code = LineEndBefore(h, appendStart, lineEnd);
+    TAppendPlace place;
+    if (code == IoCode::Ok) code = PlaceAppend(ReaderOf(h), size, mark, place);
     if (code != IoCode::Ok) {
         CloseDescriptor(fd);
         return code;
     }
     fd_ = fd;
     path_ = path;
-    appendStart_ = appendStart;
+    appendStart_ = place.start;
     originalSize_ = size;
-    cutTail_ = std::move(tail);
-    lineEnd_ = std::move(lineEnd);
-    if (mark >= 0 && !cut) {
+    cutTail_ = std::move(place.tail);
+    lineEnd_ = std::move(place.lineEnd);
+    if (place.insert) {
         // The record goes in front of the byte 26, which stays behind it with what follows.
         mode_ = Mode::Insert;
         return IoCode::Ok;
     }
     mode_ = Mode::Append;
-    if ((cut && !CutAt(h, appendStart)) || !SeekTo(h, appendStart)) {
+    if ((place.cut && !CutAt(h, place.start)) || !SeekTo(h, place.start)) {
         code = ErrorCode(::GetLastError());
         RollBackAppend();
         CloseDescriptor(fd_);
@@ -609,8 +546,8 @@ int TTextFile::TState::OpenAppend(const std::string& path) {
 }
 
 int TTextFile::TState::Write(std::string_view bytes) {
-    if (fd_ < 0) return kFileNotOpen;
-    if (mode_ == Mode::Read) return kFileNotOpenForOutput;
+    if (fd_ < 0) return IoCode::FileNotOpen;
+    if (mode_ == Mode::Read) return IoCode::FileNotOpenForOutput;
     if (failed_) return IoCode::WriteError;
     if (mode_ == Mode::Insert || mode_ == Mode::InPlace) {
         pending_.append(bytes);
@@ -619,7 +556,8 @@ int TTextFile::TState::Write(std::string_view bytes) {
     const HANDLE h = HandleOf(fd_);
     if (mode_ == Mode::AppendUnlocked && !firstWritten_) {
         firstWritten_ = true;
-        if (UnlockedLineEnd(h, lineEnd_) != IoCode::Ok) {
+        if (UnlockedLineEnd(
+                ReaderOf(h), [h] { return SizeOf(h); }, lineEnd_) != IoCode::Ok) {
             failed_ = true;
             return IoCode::WriteError;
         }
@@ -782,7 +720,7 @@ int TTextFile::TState::CloseReplace() {
 }
 
 int TTextFile::TState::Close() {
-    if (fd_ < 0) return kFileNotOpen;
+    if (fd_ < 0) return IoCode::FileNotOpen;
     switch (mode_) {
         case Mode::Read: {
             const int result = CloseDescriptor(fd_) ? IoCode::Ok : IoCode::ReadError;
