@@ -27,10 +27,7 @@ run_test() {
     wait_grid
 }
 
-start_program vadov
-wait_window '^Tesmira' >/dev/null
-xdotool key Return
-main=$(wait_window '^Vadov$')
+open_main vadov
 click_dlu "$main" $W $H 327 68          # "Aleatorizar (s)"
 type_replacing 0
 click_dlu "$main" $W $H 327 90          # time limit

@@ -13,10 +13,7 @@ else
     FIELDS=102
 fi
 
-start_program "$program"
-wait_window '^Tesmira' >/dev/null
-xdotool key Return
-main=$(wait_window '^Vadov$')
+open_main "$program"
 panel_shot empty "$main"
 click_dlu "$main" $W $H $EVEN           # "Sólo los pares"
 click_dlu "$main" $W $H $DOWN           # "Decrementando"
