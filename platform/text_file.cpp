@@ -17,6 +17,7 @@
 
 #include "platform/text_file_lock.h"
 #include "platform/text_file_scan.h"
+#include "platform/text_file_state.h"
 
 namespace {
 
@@ -325,8 +326,9 @@ bool WriteFully(int fd, const char* data, std::size_t size) {
     return Fully(size, [&](std::size_t done) { return ::write(fd, data + done, size - done); });
 }
 
-// The state of an open handle: the file, how it is open, and what a failure must put back.
-struct TTextFile::TState {
+// The state of an open handle: the file, how it is open, what a failure must put back, and the
+// directory and names of a replacement.
+struct TTextFile::TState : TOpenTextFile {
     TState() = default;
     TState(const TState&) = delete;
     TState& operator=(const TState&) = delete;
@@ -339,16 +341,6 @@ struct TTextFile::TState {
     int Write(std::string_view bytes);
     int Close();
 
-    enum class Mode {
-        Closed,
-        Read,
-        Append,          // at the end of the text, under the lock
-        AppendUnlocked,  // at the real end of the file, one write each, no lock kept
-        Insert,          // in front of an early byte 26, written on Close
-        Replace,         // a new file that takes the old one's place on Close
-        InPlace,         // the old file's contents replaced on Close
-    };
-
     int StartInPlace(int fd, long long size);
     int CloseAppend();
     int CloseBuffered();
@@ -358,21 +350,10 @@ struct TTextFile::TState {
     void DropReplacement();
     void Reset();
 
-    int fd_ = -1;
-    Mode mode_ = Mode::Closed;
-    bool failed_ = false;         // a write failed; the handle only waits for Close
-    std::string path_;            // the file being written
-    long long appendStart_ = 0;   // where the appended text begins (the cut, or the byte 26)
-    long long originalSize_ = 0;  // size of the file before the append
-    std::string cutTail_;         // the bytes from appendStart_ to the old end of the file
-    std::string lineEnd_;         // written before the first bytes of an append
-    std::string pending_;         // the text written on Close (Insert, InPlace)
-    int dirFd_ = -1;              // the directory of the file being replaced
-    std::string name_;            // the file's name in that directory
-    std::string newName_;         // the name the new file has so far; empty while unnamed
-    bool unnamed_ = false;        // the new file is still without a name (O_TMPFILE)
-    bool firstWritten_ = false;   // an append without a lock has written its first bytes
-    int oldFd_ = -1;              // the replaced file, held locked until it is replaced
+    int dirFd_ = -1;        // the directory of the file being replaced
+    std::string name_;      // the file's name in that directory
+    std::string newName_;   // the name the new file has so far; empty while unnamed
+    bool unnamed_ = false;  // the new file is still without a name (O_TMPFILE)
 };
 
 TTextFile::TState::TState::~TState() {
@@ -385,20 +366,11 @@ TTextFile::TState::TState::~TState() {
 }
 
 void TTextFile::TState::Reset() {
-    fd_ = -1;
-    oldFd_ = -1;
+    ResetOpen();
     dirFd_ = -1;
-    mode_ = Mode::Closed;
-    failed_ = false;
-    path_.clear();
-    appendStart_ = originalSize_ = 0;
-    cutTail_.clear();
-    lineEnd_.clear();
-    pending_.clear();
     name_.clear();
     newName_.clear();
     unnamed_ = false;
-    firstWritten_ = false;
 }
 
 int TTextFile::TState::OpenRead(const std::string& path) {
@@ -577,15 +549,7 @@ int TTextFile::TState::OpenAppend(const std::string& path) {
 }
 
 int TTextFile::TState::Write(std::string_view bytes) {
-    if (fd_ < 0) return IoCode::FileNotOpen;
-    if (mode_ == Mode::Read) return IoCode::FileNotOpenForOutput;
-    if (failed_) return IoCode::WriteError;
-    if (mode_ == Mode::Insert || mode_ == Mode::InPlace) {
-        pending_.append(bytes);
-        return IoCode::Ok;
-    }
-    // The line end and the bytes in one write: on a file system that keeps no locks another
-    // program's write may come between two.
+    if (int code = IoCode::Ok; WriteDecided(bytes, code)) return code;
     if (mode_ == Mode::AppendUnlocked && !firstWritten_) {
         firstWritten_ = true;
         if (UnlockedLineEnd(
@@ -595,12 +559,7 @@ int TTextFile::TState::Write(std::string_view bytes) {
         }
     }
     std::string joined;
-    if (!lineEnd_.empty()) {
-        joined = lineEnd_;
-        joined.append(bytes);
-        bytes = joined;
-        lineEnd_.clear();
-    }
+    bytes = WithLineEnd(bytes, joined);
     if (!WriteFully(fd_, bytes.data(), bytes.size())) {
         failed_ = true;
         if (mode_ == Mode::Append) RollBackAppend();
@@ -636,12 +595,7 @@ int TTextFile::TState::CloseAppend() {
 // The text kept for Close written where it goes in one write: the record and the kept tail in
 // front of an early byte 26, or the whole new text over the old one, which is then cut to it.
 int TTextFile::TState::CloseBuffered() {
-    std::string text;
-    if (mode_ == Mode::Insert) {
-        text = lineEnd_ + pending_ + cutTail_;
-    } else {
-        text = std::move(pending_);
-    }
+    const std::string text = TextToWrite();
     const long long end = appendStart_ + static_cast<long long>(text.size());
     bool ok = PwriteFully(fd_, text.data(), text.size(), static_cast<off_t>(appendStart_));
     if (ok && end < originalSize_) ok = ::ftruncate(fd_, end) == 0;

@@ -13,6 +13,7 @@
 
 #include "platform/text_file_lock.h"
 #include "platform/text_file_scan.h"
+#include "platform/text_file_state.h"
 #include "platform/win/wide_text.h"
 
 // The handle on Win32. The descriptor it keeps is the C runtime's for a Windows file handle
@@ -125,7 +126,7 @@ bool WriteAt(HANDLE h, const char* data, std::size_t size, long long offset) {
 
 // One write at the real end of the file, wherever other programs' writes have put it: Windows
 // appends a write whose offset is all ones.
-bool WriteAtEnd(HANDLE h, const std::string& bytes) {
+bool WriteAtEnd(HANDLE h, std::string_view bytes) {
     if (bytes.size() > (1u << 30)) return false;
     OVERLAPPED end{};
     end.Offset = end.OffsetHigh = MAXDWORD;
@@ -336,8 +337,9 @@ bool WriteFully(int fd, const char* data, std::size_t size) {
     return h != INVALID_HANDLE_VALUE && WriteHandleFully(h, data, size);
 }
 
-// The state of an open handle: the file, how it is open, and what a failure must put back.
-struct TTextFile::TState {
+// The state of an open handle: the file, how it is open, what a failure must put back, and the
+// new file of a replacement.
+struct TTextFile::TState : TOpenTextFile {
     TState() = default;
     TState(const TState&) = delete;
     TState& operator=(const TState&) = delete;
@@ -350,16 +352,6 @@ struct TTextFile::TState {
     int Write(std::string_view bytes);
     int Close();
 
-    enum class Mode {
-        Closed,
-        Read,
-        Append,          // at the end of the text, under the lock
-        AppendUnlocked,  // at the real end of the file, one write each, no lock kept
-        Insert,          // in front of an early byte 26, written on Close
-        Replace,         // a new file that takes the old one's place on Close
-        InPlace,         // the old file's contents replaced on Close
-    };
-
     int StartInPlace(int fd);
     int CloseAppend();
     int CloseBuffered();
@@ -370,19 +362,8 @@ struct TTextFile::TState {
     void DropReplacement();
     void Reset();
 
-    int fd_ = -1;
-    Mode mode_ = Mode::Closed;
-    bool failed_ = false;         // a write failed; the handle only waits for Close
-    std::string path_;            // the file being written
-    long long appendStart_ = 0;   // where the appended text begins (the cut, or the byte 26)
-    long long originalSize_ = 0;  // size of the file before the append
-    std::string cutTail_;         // the bytes from appendStart_ to the old end of the file
-    std::string lineEnd_;         // written before the first bytes of an append
-    std::string pending_;         // the text written on Close (Insert, InPlace)
-    bool firstWritten_ = false;   // an append without a lock has written its first bytes
-    std::string newPath_;         // the new file of a replacement
-    bool newMarked_ = false;      // the new file goes when its handle closes
-    int oldFd_ = -1;              // the replaced file, held locked until it is replaced
+    std::string newPath_;     // the new file of a replacement
+    bool newMarked_ = false;  // the new file goes when its handle closes
 };
 
 TTextFile::TState::~TState() {
@@ -394,16 +375,7 @@ TTextFile::TState::~TState() {
 }
 
 void TTextFile::TState::Reset() {
-    fd_ = -1;
-    oldFd_ = -1;
-    mode_ = Mode::Closed;
-    failed_ = false;
-    path_.clear();
-    appendStart_ = originalSize_ = 0;
-    cutTail_.clear();
-    lineEnd_.clear();
-    pending_.clear();
-    firstWritten_ = false;
+    ResetOpen();
     newPath_.clear();
     newMarked_ = false;
 }
@@ -546,13 +518,7 @@ int TTextFile::TState::OpenAppend(const std::string& path) {
 }
 
 int TTextFile::TState::Write(std::string_view bytes) {
-    if (fd_ < 0) return IoCode::FileNotOpen;
-    if (mode_ == Mode::Read) return IoCode::FileNotOpenForOutput;
-    if (failed_) return IoCode::WriteError;
-    if (mode_ == Mode::Insert || mode_ == Mode::InPlace) {
-        pending_.append(bytes);
-        return IoCode::Ok;
-    }
+    if (int code = IoCode::Ok; WriteDecided(bytes, code)) return code;
     const HANDLE h = HandleOf(fd_);
     if (mode_ == Mode::AppendUnlocked && !firstWritten_) {
         firstWritten_ = true;
@@ -562,14 +528,11 @@ int TTextFile::TState::Write(std::string_view bytes) {
             return IoCode::WriteError;
         }
     }
-    // The line end and the bytes in one write: without a lock another program's write may come
-    // between two.
-    std::string joined = std::move(lineEnd_);
-    lineEnd_.clear();
-    joined.append(bytes);
+    std::string joined;
+    bytes = WithLineEnd(bytes, joined);
     const bool written = mode_ == Mode::AppendUnlocked
-                             ? WriteAtEnd(h, joined)
-                             : WriteHandleFully(h, joined.data(), joined.size());
+                             ? WriteAtEnd(h, bytes)
+                             : WriteHandleFully(h, bytes.data(), bytes.size());
     if (!written) {
         failed_ = true;
         if (mode_ == Mode::Append) RollBackAppend();
@@ -608,12 +571,7 @@ int TTextFile::TState::CloseAppend() {
 // front of an early byte 26, or the whole new text over the old one, which is then cut to it.
 int TTextFile::TState::CloseBuffered() {
     const HANDLE h = HandleOf(fd_);
-    std::string text;
-    if (mode_ == Mode::Insert) {
-        text = lineEnd_ + pending_ + cutTail_;
-    } else {
-        text = std::move(pending_);
-    }
+    const std::string text = TextToWrite();
     const long long end = appendStart_ + static_cast<long long>(text.size());
     bool ok = !failed_ && WriteAt(h, text.data(), text.size(), appendStart_);
     if (ok && end < originalSize_) ok = CutAt(h, end);
