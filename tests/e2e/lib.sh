@@ -54,6 +54,7 @@ open_main() {
     start_program "$1"
     wait_window '^Tesmira' >/dev/null
     xdotool key Return
+    # shellcheck disable=SC2034  # for the test that sources this library
     main=$(wait_window '^Vadov$')
 }
 
