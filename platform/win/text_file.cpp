@@ -97,27 +97,31 @@ bool SeekTo(HANDLE h, long long offset) {
 
 bool CutAt(HANDLE h, long long offset) { return SeekTo(h, offset) && ::SetEndOfFile(h) != 0; }
 
-bool WriteHandleFully(HANDLE h, const char* data, std::size_t size) {
+// Repeats one ReadFile or WriteFile call, at most 1 GiB each, until all of size bytes are done;
+// call(done, chunk, moved) moves up to chunk bytes from done on. False on failure or when a
+// call moves nothing.
+template <typename Call>
+bool HandleFully(std::size_t size, Call call) {
     std::size_t done = 0;
     while (done < size) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
-        DWORD written = 0;
-        if (!::WriteFile(h, data + done, chunk, &written, nullptr) || written == 0) return false;
-        done += written;
+        DWORD moved = 0;
+        if (!call(done, chunk, moved) || moved == 0) return false;
+        done += moved;
     }
     return true;
 }
 
+bool WriteHandleFully(HANDLE h, const char* data, std::size_t size) {
+    return HandleFully(size, [&](std::size_t done, DWORD chunk, DWORD& moved) {
+        return ::WriteFile(h, data + done, chunk, &moved, nullptr) != 0;
+    });
+}
+
 bool ReadAt(HANDLE h, char* data, std::size_t size, long long offset) {
-    if (!SeekTo(h, offset)) return false;
-    std::size_t done = 0;
-    while (done < size) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
-        DWORD got = 0;
-        if (!::ReadFile(h, data + done, chunk, &got, nullptr) || got == 0) return false;
-        done += got;
-    }
-    return true;
+    return SeekTo(h, offset) && HandleFully(size, [&](std::size_t done, DWORD chunk, DWORD& moved) {
+               return ::ReadFile(h, data + done, chunk, &moved, nullptr) != 0;
+           });
 }
 
 bool WriteAt(HANDLE h, const char* data, std::size_t size, long long offset) {
