@@ -6,11 +6,11 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QGuiApplication>
-#include <QTimer>
 #include <QWidget>
 #include <memory>
 
 #include "platform/dialog_window.h"
+#include "platform/modal_hand_back.h"
 
 namespace {
 
@@ -44,10 +44,10 @@ class DisabledWindowKeys : public QAbstractNativeEventFilter {
 };
 
 std::unique_ptr<DisabledWindowKeys> filter;
-std::unique_ptr<QTimer> handBack;
-constexpr int kHandBackMs = 250;
 
-void activate(QWidget* window) {
+}  // namespace
+
+void ActivateWindowNow(QWidget* window) {
     // Qt asks the server for the focus with the time of the last event it has seen, which the
     // server ignores when the focus has changed since (xdotool, a window manager); the request
     // for the current time always holds.
@@ -60,22 +60,6 @@ void activate(QWidget* window) {
     window->activateWindow();
 }
 
-}  // namespace
-
-void GiveActivationToModal() {
-    if (!handBack) {
-        handBack = std::make_unique<QTimer>();
-        handBack->setSingleShot(true);
-        QObject::connect(handBack.get(), &QTimer::timeout, [] {
-            QWidget* modal = ModalWindow();
-            if (modal && modal->isVisible()) activate(modal);
-        });
-    }
-    // After a pause, so that the rest of a key chord aimed at the disabled window goes nowhere
-    // too; every further key for it starts the pause again.
-    handBack->start(kHandBackMs);
-}
-
 void InstallDisabledWindowKeyFilter() {
     if (filter || QCoreApplication::instance() == nullptr) return;
     filter = std::make_unique<DisabledWindowKeys>();
@@ -83,7 +67,7 @@ void InstallDisabledWindowKeyFilter() {
 }
 
 void RemoveDisabledWindowKeyFilter() {
-    handBack.reset();
+    StopModalHandBack();
     if (!filter) return;
     if (QCoreApplication::instance()) {
         QCoreApplication::instance()->removeNativeEventFilter(filter.get());

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "platform/text_file_lock.h"
+#include "platform/text_file_scan.h"
+#include "platform/text_file_state.h"
 
 namespace {
 
@@ -24,15 +26,6 @@ namespace {
 void GiveTo(int fd, uid_t owner, gid_t group) {
     if (::fchown(fd, owner, group) != 0) return;
 }
-
-// Codes of a handle used the wrong way round (the classic runtime's numbers).
-constexpr int kFileNotOpen = 103;
-constexpr int kFileNotOpenForInput = 104;
-constexpr int kFileNotOpenForOutput = 105;
-
-// How far back from the end of a file a byte 26 is looked for before appending.
-constexpr long long kEndMarkWindow = 128;
-constexpr char kEndMark = 26;
 
 bool IsDirectory(const std::string& path) {
     struct stat st;
@@ -108,6 +101,18 @@ bool PreadFully(int fd, char* data, std::size_t size, off_t offset) {
     });
 }
 
+// Reading the bytes of an open file where the scans of its text ask for them.
+TReadAt ReaderOf(int fd) {
+    return [fd](char* data, std::size_t size, long long offset) {
+        return PreadFully(fd, data, size, static_cast<off_t>(offset));
+    };
+}
+
+long long SizeOf(int fd) {
+    struct stat st;
+    return ::fstat(fd, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
 // Puts a file back to its state before an append: cut at where the append began, then the
 // bytes that were cut off there written back.
 void Restore(int fd, long long appendStart, const std::string& cutTail, long long originalSize) {
@@ -177,67 +182,6 @@ std::string LinkTarget(const std::string& path) {
 // Whether an error of making a file says that the directory takes no new file.
 bool DirectoryRefuses(int err) {
     return err == EACCES || err == EPERM || err == EROFS || err == ENOSPC || err == EDQUOT;
-}
-
-// Where the first byte 26 of a file stands, -1 when it has none.
-int FindEndMark(int fd, long long size, long long& mark) {
-    constexpr std::size_t kPiece = 64 * 1024;
-    std::string piece(kPiece, '\0');
-    mark = -1;
-    for (long long at = 0; at < size;) {
-        const std::size_t count = static_cast<std::size_t>(std::min<long long>(kPiece, size - at));
-        if (!PreadFully(fd, piece.data(), count, static_cast<off_t>(at))) return IoCode::ReadError;
-        const std::string_view bytes(piece.data(), count);
-        const std::string_view::size_type found = bytes.find(kEndMark);
-        if (found != std::string_view::npos) {
-            mark = at + static_cast<long long>(found);
-            return IoCode::Ok;
-        }
-        at += static_cast<long long>(count);
-    }
-    return IoCode::Ok;
-}
-
-// The line end to write at position at so that a new line begins there: none after CR LF, the
-// LF after a lone CR, CR LF after anything else; none at the start of the file.
-int LineEndBefore(int fd, long long at, std::string& lineEnd) {
-    lineEnd.clear();
-    if (at <= 0) return IoCode::Ok;
-    char last[2] = {0, 0};
-    const long long from = std::max(0LL, at - 2);
-    const std::size_t count = static_cast<std::size_t>(at - from);
-    if (!PreadFully(fd, last + (2 - count), count, static_cast<off_t>(from))) {
-        return IoCode::ReadError;
-    }
-    if (last[1] == '\r') {
-        lineEnd = "\n";
-    } else if (!(last[0] == '\r' && last[1] == '\n')) {
-        lineEnd = "\r\n";
-    }
-    return IoCode::Ok;
-}
-
-// LineEndBefore at the real end of a file that other programs may be appending to without a
-// lock. Another program's write in progress may show as a last line without its line end, so
-// a missing line end counts only once the file's size has stayed the same for a moment; a file
-// that keeps growing is being given whole records, which end in one.
-int UnlockedLineEnd(int fd, std::string& lineEnd) {
-    lineEnd.clear();
-    for (int look = 0; look < 5; ++look) {
-        struct stat st;
-        if (::fstat(fd, &st) != 0) return IoCode::ReadError;
-        std::string end;
-        if (const int code = LineEndBefore(fd, st.st_size, end); code != IoCode::Ok) return code;
-        if (end.empty()) return IoCode::Ok;
-        ::usleep(2000);
-        struct stat later;
-        if (::fstat(fd, &later) != 0) return IoCode::ReadError;
-        if (later.st_size == st.st_size) {
-            lineEnd = end;
-            return IoCode::Ok;
-        }
-    }
-    return IoCode::Ok;
 }
 
 bool ReadWhole(int fd, long long size, std::string& text) {
@@ -382,8 +326,9 @@ bool WriteFully(int fd, const char* data, std::size_t size) {
     return Fully(size, [&](std::size_t done) { return ::write(fd, data + done, size - done); });
 }
 
-// The state of an open handle: the file, how it is open, and what a failure must put back.
-struct TTextFile::TState {
+// The state of an open handle: the file, how it is open, what a failure must put back, and the
+// directory and names of a replacement.
+struct TTextFile::TState : TOpenTextFile {
     TState() = default;
     TState(const TState&) = delete;
     TState& operator=(const TState&) = delete;
@@ -396,17 +341,6 @@ struct TTextFile::TState {
     int Write(std::string_view bytes);
     int Close();
 
-    enum class Mode {
-        Closed,
-        Read,
-        Append,          // at the end of the text, under the lock
-        AppendUnlocked,  // at the real end of the file, one write each, no lock kept
-        Insert,          // in front of an early byte 26, written on Close
-        Replace,         // a new file that takes the old one's place on Close
-        InPlace,         // the old file's contents replaced on Close
-    };
-
-    int OpenForInsert(int fd, long long mark, long long size);
     int StartInPlace(int fd, long long size);
     int CloseAppend();
     int CloseBuffered();
@@ -416,21 +350,10 @@ struct TTextFile::TState {
     void DropReplacement();
     void Reset();
 
-    int fd_ = -1;
-    Mode mode_ = Mode::Closed;
-    bool failed_ = false;         // a write failed; the handle only waits for Close
-    std::string path_;            // the file being written
-    long long appendStart_ = 0;   // where the appended text begins (the cut, or the byte 26)
-    long long originalSize_ = 0;  // size of the file before the append
-    std::string cutTail_;         // the bytes from appendStart_ to the old end of the file
-    std::string lineEnd_;         // written before the first bytes of an append
-    std::string pending_;         // the text written on Close (Insert, InPlace)
-    int dirFd_ = -1;              // the directory of the file being replaced
-    std::string name_;            // the file's name in that directory
-    std::string newName_;         // the name the new file has so far; empty while unnamed
-    bool unnamed_ = false;        // the new file is still without a name (O_TMPFILE)
-    bool firstWritten_ = false;   // an append without a lock has written its first bytes
-    int oldFd_ = -1;              // the replaced file, held locked until it is replaced
+    int dirFd_ = -1;        // the directory of the file being replaced
+    std::string name_;      // the file's name in that directory
+    std::string newName_;   // the name the new file has so far; empty while unnamed
+    bool unnamed_ = false;  // the new file is still without a name (O_TMPFILE)
 };
 
 TTextFile::TState::TState::~TState() {
@@ -443,20 +366,11 @@ TTextFile::TState::TState::~TState() {
 }
 
 void TTextFile::TState::Reset() {
-    fd_ = -1;
-    oldFd_ = -1;
+    ResetOpen();
     dirFd_ = -1;
-    mode_ = Mode::Closed;
-    failed_ = false;
-    path_.clear();
-    appendStart_ = originalSize_ = 0;
-    cutTail_.clear();
-    lineEnd_.clear();
-    pending_.clear();
     name_.clear();
     newName_.clear();
     unnamed_ = false;
-    firstWritten_ = false;
 }
 
 int TTextFile::TState::OpenRead(const std::string& path) {
@@ -473,8 +387,8 @@ int TTextFile::TState::OpenRead(const std::string& path) {
 
 int TTextFile::TState::Read(char* buffer, std::size_t capacity, std::size_t& got) {
     got = 0;
-    if (fd_ < 0) return kFileNotOpen;
-    if (mode_ != Mode::Read) return kFileNotOpenForInput;
+    if (fd_ < 0) return IoCode::FileNotOpen;
+    if (mode_ != Mode::Read) return IoCode::FileNotOpenForInput;
     for (;;) {
         ssize_t n = ::read(fd_, buffer, capacity);
         if (n >= 0) {
@@ -589,8 +503,7 @@ int TTextFile::TState::OpenAppend(const std::string& path) {
     // The file as it is under the lock: what another program appended before is kept.
     const long long size = static_cast<long long>(st.st_size);
     long long mark = -1;
-    int code = FindEndMark(fd, size, mark);
-    std::string lineEnd;
+    int code = FindEndMark(ReaderOf(fd), size, mark);
     if (code == IoCode::Ok && !locked) {
         // Without a lock nothing of the file may be moved, and the end may grow any moment:
         // every write goes to the real end, and behind a byte 26 it would stay hidden.
@@ -606,34 +519,26 @@ int TTextFile::TState::OpenAppend(const std::string& path) {
         path_ = path;
         return IoCode::Ok;
     }
-    const bool cut = mark >= 0 && size - mark <= kEndMarkWindow;
-    const long long appendStart = mark >= 0 ? mark : size;
-    std::string tail;
-    if (code == IoCode::Ok && mark >= 0) {
-        tail.assign(static_cast<std::size_t>(size - mark), '\0');
-        if (!PreadFully(fd, tail.data(), tail.size(), static_cast<off_t>(mark)))
-            code = IoCode::ReadError;
-    }
-    // The text left must end with a line end, or the new record would join its last line.
-    if (code == IoCode::Ok) code = LineEndBefore(fd, appendStart, lineEnd);
+    TAppendPlace place;
+    if (code == IoCode::Ok) code = PlaceAppend(ReaderOf(fd), size, mark, place);
     if (code != IoCode::Ok) {
         ::close(fd);
         return code;
     }
     path_ = path;
-    appendStart_ = appendStart;
+    appendStart_ = place.start;
     originalSize_ = size;
-    cutTail_ = std::move(tail);
-    lineEnd_ = std::move(lineEnd);
+    cutTail_ = std::move(place.tail);
+    lineEnd_ = std::move(place.lineEnd);
     fd_ = fd;
-    if (mark >= 0 && !cut) {
+    if (place.insert) {
         // The record goes in front of the byte 26, which stays behind it with what follows.
         mode_ = Mode::Insert;
         return IoCode::Ok;
     }
     mode_ = Mode::Append;
-    if ((cut && ::ftruncate(fd, appendStart) != 0) ||
-        ::lseek(fd, static_cast<off_t>(appendStart), SEEK_SET) < 0) {
+    if ((place.cut && ::ftruncate(fd, place.start) != 0) ||
+        ::lseek(fd, static_cast<off_t>(place.start), SEEK_SET) < 0) {
         code = OpenErrorCode(errno, path);
         RollBackAppend();
         ::close(fd);
@@ -644,29 +549,17 @@ int TTextFile::TState::OpenAppend(const std::string& path) {
 }
 
 int TTextFile::TState::Write(std::string_view bytes) {
-    if (fd_ < 0) return kFileNotOpen;
-    if (mode_ == Mode::Read) return kFileNotOpenForOutput;
-    if (failed_) return IoCode::WriteError;
-    if (mode_ == Mode::Insert || mode_ == Mode::InPlace) {
-        pending_.append(bytes);
-        return IoCode::Ok;
-    }
-    // The line end and the bytes in one write: on a file system that keeps no locks another
-    // program's write may come between two.
+    if (int code = IoCode::Ok; WriteDecided(bytes, code)) return code;
     if (mode_ == Mode::AppendUnlocked && !firstWritten_) {
         firstWritten_ = true;
-        if (UnlockedLineEnd(fd_, lineEnd_) != IoCode::Ok) {
+        if (UnlockedLineEnd(
+                ReaderOf(fd_), [this] { return SizeOf(fd_); }, lineEnd_) != IoCode::Ok) {
             failed_ = true;
             return IoCode::WriteError;
         }
     }
     std::string joined;
-    if (!lineEnd_.empty()) {
-        joined = lineEnd_;
-        joined.append(bytes);
-        bytes = joined;
-        lineEnd_.clear();
-    }
+    bytes = WithLineEnd(bytes, joined);
     if (!WriteFully(fd_, bytes.data(), bytes.size())) {
         failed_ = true;
         if (mode_ == Mode::Append) RollBackAppend();
@@ -702,12 +595,7 @@ int TTextFile::TState::CloseAppend() {
 // The text kept for Close written where it goes in one write: the record and the kept tail in
 // front of an early byte 26, or the whole new text over the old one, which is then cut to it.
 int TTextFile::TState::CloseBuffered() {
-    std::string text;
-    if (mode_ == Mode::Insert) {
-        text = lineEnd_ + pending_ + cutTail_;
-    } else {
-        text = std::move(pending_);
-    }
+    const std::string text = TextToWrite();
     const long long end = appendStart_ + static_cast<long long>(text.size());
     bool ok = PwriteFully(fd_, text.data(), text.size(), static_cast<off_t>(appendStart_));
     if (ok && end < originalSize_) ok = ::ftruncate(fd_, end) == 0;
@@ -806,7 +694,7 @@ int TTextFile::TState::CloseReplace() {
 }
 
 int TTextFile::TState::Close() {
-    if (fd_ < 0) return kFileNotOpen;
+    if (fd_ < 0) return IoCode::FileNotOpen;
     switch (mode_) {
         case Mode::Read: {
             int result = ::close(fd_) == 0 ? IoCode::Ok : IoCode::ReadError;

@@ -16,6 +16,10 @@ inline constexpr int AccessDenied = 5;      // read-only, a directory, a device,
 inline constexpr int FileInUse = 32;        // another program holds the file's lock
 inline constexpr int ReadError = 100;       // a read failed
 inline constexpr int WriteError = 101;      // a write or close failed (disk full, medium gone)
+// A handle used the wrong way round (the classic runtime's numbers).
+inline constexpr int FileNotOpen = 103;           // no file is open
+inline constexpr int FileNotOpenForInput = 104;   // a read from a file open for writing
+inline constexpr int FileNotOpenForOutput = 105;  // a write to a file open for reading
 // An append that would land behind a byte 26 that ends the file's text early, where the file
 // system keeps no locks to move that byte safely: the record would never be listed.
 inline constexpr int HiddenText = 120;

@@ -3,11 +3,11 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
-#include <QTimer>
 #include <QWidget>
 #include <memory>
 
 #include "platform/dialog_window.h"
+#include "platform/modal_hand_back.h"
 #include "platform/win/native_window.h"
 
 // On Windows the disabled owner of a modal dialog is disabled in the window system too
@@ -54,24 +54,13 @@ class EnabledFollower : public QObject {
 
 std::unique_ptr<DisabledWindowInput> filter;
 std::unique_ptr<EnabledFollower> follower;
-std::unique_ptr<QTimer> handBack;
-constexpr int kHandBackMs = 250;
 
 }  // namespace
 
-void GiveActivationToModal() {
-    if (!handBack) {
-        handBack = std::make_unique<QTimer>();
-        handBack->setSingleShot(true);
-        QObject::connect(handBack.get(), &QTimer::timeout, [] {
-            QWidget* modal = ModalWindow();
-            if (modal == nullptr || !modal->isVisible()) return;
-            if (modal->internalWinId() != 0)
-                BringNativeWindowForward(static_cast<quintptr>(modal->internalWinId()));
-            modal->activateWindow();
-        });
-    }
-    handBack->start(kHandBackMs);
+void ActivateWindowNow(QWidget* window) {
+    if (window->internalWinId() != 0)
+        BringNativeWindowForward(static_cast<quintptr>(window->internalWinId()));
+    window->activateWindow();
 }
 
 void InstallDisabledWindowKeyFilter() {
@@ -83,7 +72,7 @@ void InstallDisabledWindowKeyFilter() {
 }
 
 void RemoveDisabledWindowKeyFilter() {
-    handBack.reset();
+    StopModalHandBack();
     if (!filter) return;
     if (QCoreApplication::instance()) {
         QCoreApplication::instance()->removeNativeEventFilter(filter.get());

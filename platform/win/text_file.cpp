@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "platform/text_file_lock.h"
+#include "platform/text_file_scan.h"
+#include "platform/text_file_state.h"
 #include "platform/win/wide_text.h"
 
 // The handle on Win32. The descriptor it keeps is the C runtime's for a Windows file handle
@@ -22,12 +24,6 @@
 
 namespace {
 
-constexpr int kFileNotOpen = 103;
-constexpr int kFileNotOpenForInput = 104;
-constexpr int kFileNotOpenForOutput = 105;
-
-constexpr long long kEndMarkWindow = 128;
-constexpr char kEndMark = 26;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // The names of the new files that replace results files, and of the old files on their way
@@ -101,27 +97,31 @@ bool SeekTo(HANDLE h, long long offset) {
 
 bool CutAt(HANDLE h, long long offset) { return SeekTo(h, offset) && ::SetEndOfFile(h) != 0; }
 
-bool WriteHandleFully(HANDLE h, const char* data, std::size_t size) {
+// Repeats one ReadFile or WriteFile call, at most 1 GiB each, until all of size bytes are done;
+// call(done, chunk, moved) moves up to chunk bytes from done on. False on failure or when a
+// call moves nothing.
+template <typename Call>
+bool HandleFully(std::size_t size, Call call) {
     std::size_t done = 0;
     while (done < size) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
-        DWORD written = 0;
-        if (!::WriteFile(h, data + done, chunk, &written, nullptr) || written == 0) return false;
-        done += written;
+        DWORD moved = 0;
+        if (!call(done, chunk, moved) || moved == 0) return false;
+        done += moved;
     }
     return true;
 }
 
+bool WriteHandleFully(HANDLE h, const char* data, std::size_t size) {
+    return HandleFully(size, [&](std::size_t done, DWORD chunk, DWORD& moved) {
+        return ::WriteFile(h, data + done, chunk, &moved, nullptr) != 0;
+    });
+}
+
 bool ReadAt(HANDLE h, char* data, std::size_t size, long long offset) {
-    if (!SeekTo(h, offset)) return false;
-    std::size_t done = 0;
-    while (done < size) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
-        DWORD got = 0;
-        if (!::ReadFile(h, data + done, chunk, &got, nullptr) || got == 0) return false;
-        done += got;
-    }
-    return true;
+    return SeekTo(h, offset) && HandleFully(size, [&](std::size_t done, DWORD chunk, DWORD& moved) {
+               return ::ReadFile(h, data + done, chunk, &moved, nullptr) != 0;
+           });
 }
 
 bool WriteAt(HANDLE h, const char* data, std::size_t size, long long offset) {
@@ -130,7 +130,7 @@ bool WriteAt(HANDLE h, const char* data, std::size_t size, long long offset) {
 
 // One write at the real end of the file, wherever other programs' writes have put it: Windows
 // appends a write whose offset is all ones.
-bool WriteAtEnd(HANDLE h, const std::string& bytes) {
+bool WriteAtEnd(HANDLE h, std::string_view bytes) {
     if (bytes.size() > (1u << 30)) return false;
     OVERLAPPED end{};
     end.Offset = end.OffsetHigh = MAXDWORD;
@@ -151,69 +151,19 @@ bool ReadWhole(HANDLE h, std::string& text) {
     return size == 0 || ReadAt(h, text.data(), text.size(), 0);
 }
 
+// Reading the bytes of an open file where the scans of its text ask for them.
+TReadAt ReaderOf(HANDLE h) {
+    return [h](char* data, std::size_t size, long long offset) {
+        return ReadAt(h, data, size, offset);
+    };
+}
+
 // Puts the bytes from start on back as they were: cutTail from start, and the file's old size.
 void Restore(HANDLE h, long long start, const std::string& cutTail, long long originalSize) {
     if (!CutAt(h, start)) return;
     if (!cutTail.empty()) WriteAt(h, cutTail.data(), cutTail.size(), start);
     (void)CutAt(h, originalSize);
     (void)::FlushFileBuffers(h);
-}
-
-// Where the first byte 26 of the file stands, -1 where there is none.
-int FindEndMark(HANDLE h, long long size, long long& mark) {
-    constexpr std::size_t kPiece = 64 * 1024;
-    std::string piece(kPiece, '\0');
-    mark = -1;
-    for (long long at = 0; at < size;) {
-        const std::size_t count = static_cast<std::size_t>(std::min<long long>(kPiece, size - at));
-        if (!ReadAt(h, piece.data(), count, at)) return IoCode::ReadError;
-        const std::string_view::size_type found =
-            std::string_view(piece.data(), count).find(kEndMark);
-        if (found != std::string_view::npos) {
-            mark = at + static_cast<long long>(found);
-            return IoCode::Ok;
-        }
-        at += static_cast<long long>(count);
-    }
-    return IoCode::Ok;
-}
-
-// The line end to write at position at so that a new line begins there: none after CR LF, the
-// LF after a lone CR, CR LF after anything else.
-int LineEndBefore(HANDLE h, long long at, std::string& lineEnd) {
-    lineEnd.clear();
-    if (at <= 0) return IoCode::Ok;
-    char last[2] = {0, 0};
-    const long long from = std::max(0LL, at - 2);
-    const std::size_t count = static_cast<std::size_t>(at - from);
-    if (!ReadAt(h, last + (2 - count), count, from)) return IoCode::ReadError;
-    if (last[1] == '\r') {
-        lineEnd = "\n";
-    } else if (!(last[0] == '\r' && last[1] == '\n')) {
-        lineEnd = "\r\n";
-    }
-    return IoCode::Ok;
-}
-
-// LineEndBefore at the real end of a file that other programs may be appending to without a
-// lock: a missing line end counts only once the file's size has stayed the same for a moment
-// (another program's record may be half written); a file that keeps growing is being given
-// whole records, which end in one.
-int UnlockedLineEnd(HANDLE h, std::string& lineEnd) {
-    lineEnd.clear();
-    for (int look = 0; look < 5; ++look) {
-        const long long size = SizeOf(h);
-        if (size < 0) return IoCode::ReadError;
-        std::string end;
-        if (const int code = LineEndBefore(h, size, end); code != IoCode::Ok) return code;
-        if (end.empty()) return IoCode::Ok;
-        ::Sleep(2);
-        if (SizeOf(h) == size) {
-            lineEnd = end;
-            return IoCode::Ok;
-        }
-    }
-    return IoCode::Ok;
 }
 
 // Gives the lock back before the handle goes: Windows frees the locks of a closed handle only
@@ -391,8 +341,9 @@ bool WriteFully(int fd, const char* data, std::size_t size) {
     return h != INVALID_HANDLE_VALUE && WriteHandleFully(h, data, size);
 }
 
-// The state of an open handle: the file, how it is open, and what a failure must put back.
-struct TTextFile::TState {
+// The state of an open handle: the file, how it is open, what a failure must put back, and the
+// new file of a replacement.
+struct TTextFile::TState : TOpenTextFile {
     TState() = default;
     TState(const TState&) = delete;
     TState& operator=(const TState&) = delete;
@@ -405,16 +356,6 @@ struct TTextFile::TState {
     int Write(std::string_view bytes);
     int Close();
 
-    enum class Mode {
-        Closed,
-        Read,
-        Append,          // at the end of the text, under the lock
-        AppendUnlocked,  // at the real end of the file, one write each, no lock kept
-        Insert,          // in front of an early byte 26, written on Close
-        Replace,         // a new file that takes the old one's place on Close
-        InPlace,         // the old file's contents replaced on Close
-    };
-
     int StartInPlace(int fd);
     int CloseAppend();
     int CloseBuffered();
@@ -425,19 +366,8 @@ struct TTextFile::TState {
     void DropReplacement();
     void Reset();
 
-    int fd_ = -1;
-    Mode mode_ = Mode::Closed;
-    bool failed_ = false;         // a write failed; the handle only waits for Close
-    std::string path_;            // the file being written
-    long long appendStart_ = 0;   // where the appended text begins (the cut, or the byte 26)
-    long long originalSize_ = 0;  // size of the file before the append
-    std::string cutTail_;         // the bytes from appendStart_ to the old end of the file
-    std::string lineEnd_;         // written before the first bytes of an append
-    std::string pending_;         // the text written on Close (Insert, InPlace)
-    bool firstWritten_ = false;   // an append without a lock has written its first bytes
-    std::string newPath_;         // the new file of a replacement
-    bool newMarked_ = false;      // the new file goes when its handle closes
-    int oldFd_ = -1;              // the replaced file, held locked until it is replaced
+    std::string newPath_;     // the new file of a replacement
+    bool newMarked_ = false;  // the new file goes when its handle closes
 };
 
 TTextFile::TState::~TState() {
@@ -449,16 +379,7 @@ TTextFile::TState::~TState() {
 }
 
 void TTextFile::TState::Reset() {
-    fd_ = -1;
-    oldFd_ = -1;
-    mode_ = Mode::Closed;
-    failed_ = false;
-    path_.clear();
-    appendStart_ = originalSize_ = 0;
-    cutTail_.clear();
-    lineEnd_.clear();
-    pending_.clear();
-    firstWritten_ = false;
+    ResetOpen();
     newPath_.clear();
     newMarked_ = false;
 }
@@ -476,8 +397,8 @@ int TTextFile::TState::OpenRead(const std::string& path) {
 
 int TTextFile::TState::Read(char* buffer, std::size_t capacity, std::size_t& got) {
     got = 0;
-    if (fd_ < 0) return kFileNotOpen;
-    if (mode_ != Mode::Read) return kFileNotOpenForInput;
+    if (fd_ < 0) return IoCode::FileNotOpen;
+    if (mode_ != Mode::Read) return IoCode::FileNotOpenForInput;
     DWORD n = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(capacity, 1u << 30));
     if (!::ReadFile(HandleOf(fd_), buffer, chunk, &n, nullptr)) return IoCode::ReadError;
@@ -559,7 +480,7 @@ int TTextFile::TState::OpenAppend(const std::string& path) {
     // The file as it is under the lock: what another program appended before is kept.
     const long long size = SizeOf(h);
     long long mark = -1;
-    int code = size < 0 ? IoCode::ReadError : FindEndMark(h, size, mark);
+    int code = size < 0 ? IoCode::ReadError : FindEndMark(ReaderOf(h), size, mark);
     if (code == IoCode::Ok && !locked) {
         // Without a lock nothing of the file may be moved, and the end may grow any moment:
         // every write goes to the real end, and behind a byte 26 it would stay hidden.
@@ -572,33 +493,25 @@ int TTextFile::TState::OpenAppend(const std::string& path) {
         path_ = path;
         return IoCode::Ok;
     }
-    const bool cut = mark >= 0 && size - mark <= kEndMarkWindow;
-    const long long appendStart = mark >= 0 ? mark : size;
-    std::string tail;
-    if (code == IoCode::Ok && mark >= 0) {
-        tail.assign(static_cast<std::size_t>(size - mark), '\0');
-        if (!ReadAt(h, tail.data(), tail.size(), mark)) code = IoCode::ReadError;
-    }
-    // The text left must end with a line end, or the new record would join its last line.
-    std::string lineEnd;
-    if (code == IoCode::Ok) code = LineEndBefore(h, appendStart, lineEnd);
+    TAppendPlace place;
+    if (code == IoCode::Ok) code = PlaceAppend(ReaderOf(h), size, mark, place);
     if (code != IoCode::Ok) {
         CloseDescriptor(fd);
         return code;
     }
     fd_ = fd;
     path_ = path;
-    appendStart_ = appendStart;
+    appendStart_ = place.start;
     originalSize_ = size;
-    cutTail_ = std::move(tail);
-    lineEnd_ = std::move(lineEnd);
-    if (mark >= 0 && !cut) {
+    cutTail_ = std::move(place.tail);
+    lineEnd_ = std::move(place.lineEnd);
+    if (place.insert) {
         // The record goes in front of the byte 26, which stays behind it with what follows.
         mode_ = Mode::Insert;
         return IoCode::Ok;
     }
     mode_ = Mode::Append;
-    if ((cut && !CutAt(h, appendStart)) || !SeekTo(h, appendStart)) {
+    if ((place.cut && !CutAt(h, place.start)) || !SeekTo(h, place.start)) {
         code = ErrorCode(::GetLastError());
         RollBackAppend();
         CloseDescriptor(fd_);
@@ -609,29 +522,21 @@ int TTextFile::TState::OpenAppend(const std::string& path) {
 }
 
 int TTextFile::TState::Write(std::string_view bytes) {
-    if (fd_ < 0) return kFileNotOpen;
-    if (mode_ == Mode::Read) return kFileNotOpenForOutput;
-    if (failed_) return IoCode::WriteError;
-    if (mode_ == Mode::Insert || mode_ == Mode::InPlace) {
-        pending_.append(bytes);
-        return IoCode::Ok;
-    }
+    if (int code = IoCode::Ok; WriteDecided(bytes, code)) return code;
     const HANDLE h = HandleOf(fd_);
     if (mode_ == Mode::AppendUnlocked && !firstWritten_) {
         firstWritten_ = true;
-        if (UnlockedLineEnd(h, lineEnd_) != IoCode::Ok) {
+        if (UnlockedLineEnd(
+                ReaderOf(h), [h] { return SizeOf(h); }, lineEnd_) != IoCode::Ok) {
             failed_ = true;
             return IoCode::WriteError;
         }
     }
-    // The line end and the bytes in one write: without a lock another program's write may come
-    // between two.
-    std::string joined = std::move(lineEnd_);
-    lineEnd_.clear();
-    joined.append(bytes);
+    std::string joined;
+    bytes = WithLineEnd(bytes, joined);
     const bool written = mode_ == Mode::AppendUnlocked
-                             ? WriteAtEnd(h, joined)
-                             : WriteHandleFully(h, joined.data(), joined.size());
+                             ? WriteAtEnd(h, bytes)
+                             : WriteHandleFully(h, bytes.data(), bytes.size());
     if (!written) {
         failed_ = true;
         if (mode_ == Mode::Append) RollBackAppend();
@@ -670,12 +575,7 @@ int TTextFile::TState::CloseAppend() {
 // front of an early byte 26, or the whole new text over the old one, which is then cut to it.
 int TTextFile::TState::CloseBuffered() {
     const HANDLE h = HandleOf(fd_);
-    std::string text;
-    if (mode_ == Mode::Insert) {
-        text = lineEnd_ + pending_ + cutTail_;
-    } else {
-        text = std::move(pending_);
-    }
+    const std::string text = TextToWrite();
     const long long end = appendStart_ + static_cast<long long>(text.size());
     bool ok = !failed_ && WriteAt(h, text.data(), text.size(), appendStart_);
     if (ok && end < originalSize_) ok = CutAt(h, end);
@@ -782,7 +682,7 @@ int TTextFile::TState::CloseReplace() {
 }
 
 int TTextFile::TState::Close() {
-    if (fd_ < 0) return kFileNotOpen;
+    if (fd_ < 0) return IoCode::FileNotOpen;
     switch (mode_) {
         case Mode::Read: {
             const int result = CloseDescriptor(fd_) ? IoCode::Ok : IoCode::ReadError;

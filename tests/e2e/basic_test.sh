@@ -4,9 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 W=248 H=301
 
-start_program vadov-basic
-continue_about_box
-main=$(wait_window '^Vadov$')
+open_main vadov-basic
 click_dlu "$main" $W $H 192 19          # file name box
 type_replacing basico.tbl
 click_dlu "$main" $W $H 190 86          # "Sobreescribir"
@@ -31,9 +29,7 @@ sed -n 1p "$file" | cut -f2- | tr '\t' '\n' | tr -d '\r' | grep -qv '^-\?[0-9]\+
 click_dlu "$main" $W $H 130 131         # "Salir"
 wait_exit
 
-start_program vadov
-continue_about_box
-main=$(wait_window '^Vadov$')
+open_main vadov
 panel_shot full_empty "$main"
 click_dlu "$main" 344 244 219 104       # "Cargar"
 accept_file_dialog basico.tbl

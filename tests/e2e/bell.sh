@@ -27,9 +27,7 @@ run_test() {
     wait_grid
 }
 
-start_program vadov
-continue_about_box
-main=$(wait_window '^Vadov$')
+open_main vadov
 click_dlu "$main" $W $H 327 68          # "Aleatorizar (s)"
 type_replacing 0
 click_dlu "$main" $W $H 327 90          # time limit

@@ -13,9 +13,7 @@ else
     FIELDS=102
 fi
 
-start_program "$program"
-continue_about_box
-main=$(wait_window '^Vadov$')
+open_main "$program"
 panel_shot empty "$main"
 click_dlu "$main" $W $H $EVEN           # "Sólo los pares"
 click_dlu "$main" $W $H $DOWN           # "Decrementando"

@@ -27,9 +27,7 @@ focus_away() {
     wait_focus "$1" 2
 }
 
-start_program "$program"
-continue_about_box
-main=$(wait_window '^Vadov$')
+open_main "$program"
 click_dlu "$main" $W $H $LOAD           # "Cargar"
 accept_file_dialog foco.tbl
 chooser=$(wait_window '^Elecci')

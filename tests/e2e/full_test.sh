@@ -4,9 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 W=344 H=244
 
-start_program vadov
-continue_about_box
-main=$(wait_window '^Vadov$')
+open_main vadov
 click_dlu "$main" $W $H 260 19          # "Linea vertical"
 click_dlu "$main" $W $H 327 68          # "Aleatorizar (s)"
 type_replacing 10

@@ -48,6 +48,15 @@ wait_window() {
     fail "no aparece la ventana '$pattern'"
 }
 
+# open_main <program>: starts it, passes its about box with "Continuar" (Return) and sets main
+# to the id of its main window.
+open_main() {
+    start_program "$1"
+    continue_about_box
+    # shellcheck disable=SC2034  # for the test that sources this library
+    main=$(wait_window '^Vadov$')
+}
+
 # window_gone <title regex>: true when no visible window has that title.
 window_gone() {
     [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null || true)" ]

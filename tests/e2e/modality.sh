@@ -65,9 +65,7 @@ hit_main_window() {
     [ "$(xdotool getwindowfocus)" = "$grid_focus" ] || fail "el test pierde el teclado"
 }
 
-start_program "$program"
-continue_about_box
-main=$(wait_window '^Vadov$')
+open_main "$program"
 [ -n "$PRACTICE" ] && click_dlu "$main" $W $H $PRACTICE   # "Tarea preliminar"
 click_dlu "$main" $W $H $NOLINE                           # no line: the screen stands still
 click_dlu "$main" $W $H 192 19                            # file name box

@@ -4,9 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 W=344 H=244
 
-start_program vadov
-continue_about_box
-main=$(wait_window '^Vadov$')
+open_main vadov
 click_dlu "$main" $W $H 192 19          # file name box
 type_replacing datos.tbl
 click_dlu "$main" $W $H 190 86          # "Sobreescribir"

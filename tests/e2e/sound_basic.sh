@@ -5,9 +5,7 @@
 source "$(dirname "$0")/sound_lib.sh"
 W=248 H=301 PERIOD=500
 
-start_program vadov-basic
-continue_about_box
-main=$(wait_window '^Vadov$')
+open_main vadov-basic
 click_dlu "$main" $W $H 155 112         # "Ninguna"
 click_dlu "$main" $W $H 231 111         # "Metrónomo"
 type_replacing 120

@@ -5,9 +5,7 @@
 source "$(dirname "$0")/sound_lib.sh"
 W=344 H=244 PERIOD=200
 
-start_program vadov
-continue_about_box
-main=$(wait_window '^Vadov$')
+open_main vadov
 click_dlu "$main" $W $H 327 68          # "Aleatorizar (s)"
 type_replacing 0
 click_dlu "$main" $W $H 327 79          # "Metrónomo (ms)"

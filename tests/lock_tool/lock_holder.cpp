@@ -11,9 +11,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <thread>
+
+#include "lock_holder_args.h"
 
 namespace {
 
@@ -43,35 +44,28 @@ bool Append(int fd, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s FILE HOLD_MS [LINE [COUNT [PAUSE_MS]]]\n", argv[0]);
-        return 2;
-    }
-    const auto hold = std::chrono::milliseconds(std::atoi(argv[2]));
-    const bool write = argc > 3;
-    const std::string line = write ? std::string(argv[3]) + "\r\n" : std::string();
-    const int count = argc > 4 ? std::atoi(argv[4]) : 1;
-    const auto pause = std::chrono::milliseconds(argc > 5 ? std::atoi(argv[5]) : 0);
+    TLockHolderArgs args;
+    if (!ReadLockHolderArgs(argc, argv, args)) return 2;
 
-    const int fd = ::open(argv[1], O_RDWR | O_CLOEXEC);
+    const int fd = ::open(args.file, O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         std::perror("open");
         return 1;
     }
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < args.count; ++i) {
         if (!SetLock(fd, F_WRLCK, F_SETLKW)) {
             std::perror("lock");
             return 1;
         }
         std::printf("locked\n");
         std::fflush(stdout);
-        if (write && !Append(fd, line)) {
+        if (args.write && !Append(fd, args.line)) {
             std::perror("write");
             return 1;
         }
-        std::this_thread::sleep_for(hold);
+        std::this_thread::sleep_for(args.hold);
         SetLock(fd, F_UNLCK, F_SETLK);
-        std::this_thread::sleep_for(pause);
+        std::this_thread::sleep_for(args.pause);
     }
     ::close(fd);
     return 0;

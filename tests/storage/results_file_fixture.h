@@ -1,8 +1,8 @@
 #pragma once
 
-// What the tests of results files on disk share: bytes of files, runs, resource limits, a
-// small file system, another program holding the lock, device nodes and other users of the
-// tests' own making.
+// What the tests of results files on disk on Linux share besides the cases of every system
+// (bytes of files, runs, another program holding the lock): resource limits, a small file
+// system, device nodes and other users of the tests' own making.
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -19,28 +19,9 @@
 #include <QtTest>
 #include <cstring>
 
-#include "engine/test_run.h"
-#include "file_bytes.h"
+#include "results_file_cases.h"
 
 namespace resultsfile {
-
-using filebytes::Bytes;
-using filebytes::ReadBytes;
-using filebytes::WriteBytes;
-
-inline QList<double> Snapshot(const TTestRun& run) {
-    QList<double> values(run.HitTimes.begin(), run.HitTimes.end());
-    return values << run.Correction << run.PracticeTime;
-}
-
-// A run whose times depend on seed, all exact in binary and in two decimals.
-inline TTestRun Run(int seed) {
-    TTestRun run;
-    for (int n = 0; n < 100; ++n) run.HitTimes[n] = (seed % 7) + n * 0.25;
-    run.Correction = -(seed % 5) * 0.5;
-    run.PracticeTime = 10 + (seed % 3) * 0.75;
-    return run;
-}
 
 // Sets a soft resource limit for the life of the object.
 class TLimit {
@@ -131,16 +112,6 @@ class TNoOverride {
     __user_cap_data_struct saved_[2]{};
     bool active_ = false;
 };
-
-// Starts the other program holding the file's lock and waits until it holds it.
-inline bool StartHolder(QProcess& process, const QString& path, int holdMs, const QString& line) {
-    process.start(QStringLiteral(VADOV_LOCK_HOLDER), {path, QString::number(holdMs), line});
-    if (!process.waitForStarted(5000)) return false;
-    while (!process.canReadLine()) {
-        if (!process.waitForReadyRead(5000)) return false;
-    }
-    return process.readLine() == "locked\n";
-}
 
 // A character device node of the test's own making, with the numbers of the kernel's "full"
 // device (every write fails for want of room): what a name that names a device stands for,

@@ -20,7 +20,6 @@ class TestResultsFile : public QObject {
 
     QTemporaryDir dir_;
     QString Path(const QString& name) const { return dir_.filePath(name); }
-    static std::string Std(const QString& path) { return path.toStdString(); }
 
   private slots:
     void initTestCase() {
@@ -29,78 +28,8 @@ class TestResultsFile : public QObject {
         std::signal(SIGXFSZ, SIG_IGN);
     }
 
-    void save_data() {
-        QTest::addColumn<bool>("exists");
-        QTest::addColumn<QByteArray>("before");
-        QTest::addColumn<bool>("overwrite");
-        QTest::addColumn<QByteArray>("kept");   // what stays in front of the new record
-        QTest::addColumn<QByteArray>("after");  // what stays behind it
-
-        const QByteArray records = Bytes(FormatRecord("uno", Run(1), RecordLayout::Full) +
-                                         FormatRecord("dos", Run(2), RecordLayout::Basic));
-        const QByteArray junk100(100, 'j');
-        const QByteArray junk200(200, 'j');
-        QTest::newRow("overwrite replaces the records")
-            << true << records << true << QByteArray() << QByteArray();
-        QTest::newRow("overwrite creates the file")
-            << false << QByteArray() << true << QByteArray() << QByteArray();
-        QTest::newRow("append adds the last line")
-            << true << records << false << records << QByteArray();
-        QTest::newRow("append to an empty file")
-            << true << QByteArray() << false << QByteArray() << QByteArray();
-        QTest::newRow("append after a trailing byte 26")
-            << true << records + "\x1A" << false << records << QByteArray();
-        QTest::newRow("append cuts text after a late byte 26")
-            << true << records + "\x1A" + junk100 << false << records << QByteArray();
-        QTest::newRow("append cuts at the first byte 26 of the last 128 bytes")
-            << true << records + "\x1A" + junk100 + "\x1A" << false << records << QByteArray();
-        // A byte 26 further back ends the text the listing shows: the record goes in front of
-        // it, and the byte and all after it stay behind the record.
-        QTest::newRow("a byte 26 before the last 128 bytes stays behind the record")
-            << true << records + "\x1A" + junk200 << false << records << "\x1A" + junk200;
-        QTest::newRow("an early byte 26 and a late one")
-            << true << records + "\x1A" + junk200 + "\x1A" << false << records
-            << "\x1A" + junk200 + "\x1A";
-        QTest::newRow("an early byte 26 after a line without its line end")
-            << true << records + "tres\x1A" + junk200 << false << records + "tres\r\n"
-            << "\x1A" + junk200;
-        // The new record must be a line of its own, and the old last line stay whole.
-        QTest::newRow("append to text without a final line end")
-            << true << records + "tres\t3,00" << false << records + "tres\t3,00\r\n"
-            << QByteArray();
-        QTest::newRow("append to LF-only line ends")
-            << true << QByteArray("a\t1,00\nb\t2,00\n") << false
-            << QByteArray("a\t1,00\nb\t2,00\n\r\n") << QByteArray();
-        QTest::newRow("append after a byte 26 that ends a line without CR LF")
-            << true << records + "tres\t3,00\x1A" << false << records + "tres\t3,00\r\n"
-            << QByteArray();
-        QTest::newRow("append to text ending in a CR")
-            << true << records + "tres\t3,00\r" << false << records + "tres\t3,00\r\n"
-            << QByteArray();
-        QTest::newRow("append to a lone byte 26")
-            << true << QByteArray("\x1A") << false << QByteArray() << QByteArray();
-    }
-    void save() {
-        QFETCH(bool, exists);
-        QFETCH(QByteArray, before);
-        QFETCH(bool, overwrite);
-        QFETCH(QByteArray, kept);
-        QFETCH(QByteArray, after);
-        const QString path = Path("save.tbl");
-        QFile::remove(path);
-        if (exists) QVERIFY(WriteBytes(path, before));
-
-        const std::string record = FormatRecord("nuevo", Run(3), RecordLayout::Full);
-        SaveOutcome outcome = SaveRecordToFile(Std(path), overwrite, record);
-        QCOMPARE(outcome.Code, 0);
-        QVERIFY(SaveOutcomeText(outcome).empty());
-        QCOMPARE(ReadBytes(path), kept + Bytes(record) + after);
-        // The saved record is the listing's last entry.
-        std::vector<std::string> texts;
-        QCOMPARE(ListRecordsInFile(Std(path), texts), 0);
-        QVERIFY(!texts.empty());
-        QCOMPARE(texts.back(), std::string("nuevo"));
-    }
+    void save_data() { SaveRows(); }
+    void save() { CheckSave(dir_.path(), Path("save.tbl")); }
 
     void openFailures_data() {
         QTest::addColumn<QString>("name");
@@ -392,76 +321,12 @@ class TestResultsFile : public QObject {
         QCOMPARE(fields[7], QByteArray("2,50"));
     }
 
-    // Another program holds the lock for a second: the save waits for it, then keeps what the
-    // other appended (an append follows it, an overwrite replaces the file it left).
-    void saveWaitsForAnotherProgramsLock_data() {
-        QTest::addColumn<bool>("overwrite");
-        QTest::newRow("append") << false;
-        QTest::newRow("overwrite") << true;
-    }
-    void saveWaitsForAnotherProgramsLock() {
-        QFETCH(bool, overwrite);
-        const QString path = Path("compartido.tbl");
-        const QByteArray before = Bytes(FormatRecord("antes", Run(1), RecordLayout::Full));
-        QVERIFY(WriteBytes(path, before));
-        QProcess other;
-        QVERIFY(StartHolder(other, path, 1000, "otro\t5,00"));
-        QElapsedTimer clock;
-        clock.start();
-        const std::string record = FormatRecord("nuevo", Run(2), RecordLayout::Full);
-        const SaveOutcome outcome = SaveRecordToFile(Std(path), overwrite, record);
-        const qint64 waited = clock.elapsed();
-        QVERIFY(other.waitForFinished(10000));
-        QCOMPARE(other.exitCode(), 0);
-        QCOMPARE(outcome.Code, 0);
-        QVERIFY2(waited >= 700, qPrintable(QString::number(waited)));
-        QCOMPARE(ReadBytes(path),
-                 (overwrite ? QByteArray() : before + "otro\t5,00\r\n") + Bytes(record));
-    }
+    void saveWaitsForAnotherProgramsLock_data() { SaveWaitsForLockRows(); }
+    void saveWaitsForAnotherProgramsLock() { CheckSaveWaitsForLock(Path("compartido.tbl")); }
 
-    // Another program holds the lock longer than the wait: saving and loading are refused
-    // with code 32, and the file stays byte for byte as the other left it.
-    void refusedWhileAnotherHoldsTheLock_data() {
-        QTest::addColumn<QString>("operation");
-        QTest::newRow("append") << "append";
-        QTest::newRow("overwrite") << "overwrite";
-        QTest::newRow("list") << "list";
-        QTest::newRow("read") << "read";
-    }
+    void refusedWhileAnotherHoldsTheLock_data() { RefusedWhileLockedRows(); }
     void refusedWhileAnotherHoldsTheLock() {
-        QFETCH(QString, operation);
-        const QString path = Path("ocupado.tbl");
-        const QByteArray before = Bytes(FormatRecord("antes", Run(1), RecordLayout::Full));
-        QVERIFY(WriteBytes(path, before));
-        QProcess other;
-        QVERIFY(StartHolder(other, path, 8000, "otro\t5,00"));
-        const QStringList entries = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden);
-        QElapsedTimer clock;
-        clock.start();
-        int code = 0;
-        TTestRun run = Run(4);
-        if (operation == "list") {
-            std::vector<std::string> texts;
-            code = ListRecordsInFile(Std(path), texts);
-        } else if (operation == "read") {
-            code = ReadRecordFromFile(Std(path), 0, run, RecordLayout::Full);
-        } else {
-            const SaveOutcome outcome =
-                SaveRecordToFile(Std(path), operation == "overwrite",
-                                 FormatRecord("nuevo", Run(2), RecordLayout::Full));
-            QVERIFY(!outcome.Opened);
-            QCOMPARE(QString::fromStdString(SaveOutcomeText(outcome)),
-                     QString("Fichero en uso por otro programa"));
-            code = outcome.Code;
-        }
-        const qint64 waited = clock.elapsed();
-        QCOMPARE(code, int(IoCode::FileInUse));
-        QVERIFY2(waited >= 4500 && waited < 7500, qPrintable(QString::number(waited)));
-        QCOMPARE(Snapshot(run), Snapshot(Run(4)));
-        QCOMPARE(ReadBytes(path), before + "otro\t5,00\r\n");
-        QCOMPARE(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden), entries);
-        other.kill();
-        other.waitForFinished();
+        CheckRefusedWhileLocked(dir_.path(), Path("ocupado.tbl"));
     }
 
     void failedAppendLeavesTheFileAsItWas_data() {
@@ -518,16 +383,9 @@ class TestResultsFile : public QObject {
         QCOMPARE(ReadBytes(path), before);
     }
 
+    void appendHandleDestroyedWithoutCloseLeavesTheFile_data() { AbandonedAppendRows(); }
     void appendHandleDestroyedWithoutCloseLeavesTheFile() {
-        const QString path = Path("abandoned.tbl");
-        const QByteArray before = "a\t0,00\r\n\x1A";
-        QVERIFY(WriteBytes(path, before));
-        {
-            TTextFile file;
-            QCOMPARE(file.OpenAppend(Std(path)), 0);
-            QCOMPARE(file.Write("b\t0,00\r\n"), 0);
-        }
-        QCOMPARE(ReadBytes(path), before);
+        CheckAbandonedAppend(Path("abandoned.tbl"));
     }
 
     void savedRecordsLoadInBothEditions() {

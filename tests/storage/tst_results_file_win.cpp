@@ -9,53 +9,9 @@
 #include <QProcess>
 #include <QtTest>
 
-#include "engine/test_run.h"
-#include "platform/text_file.h"
-#include "storage/io_error_text.h"
-#include "storage/results_format.h"
+#include "results_file_cases.h"
 
-namespace {
-
-QByteArray Bytes(const std::string& text) {
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return "<cannot open>";
-    return file.readAll();
-}
-
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
-
-QList<double> Snapshot(const TTestRun& run) {
-    QList<double> values(run.HitTimes.begin(), run.HitTimes.end());
-    return values << run.Correction << run.PracticeTime;
-}
-
-TTestRun Run(int seed) {
-    TTestRun run;
-    for (int n = 0; n < 100; ++n) run.HitTimes[n] = (seed % 7) + n * 0.25;
-    run.Correction = -(seed % 5) * 0.5;
-    run.PracticeTime = 10 + (seed % 3) * 0.75;
-    return run;
-}
-
-// Starts the other program holding the file's lock and waits until it holds it.
-bool StartHolder(QProcess& process, const QString& path, int holdMs, const QString& line) {
-    process.start(QStringLiteral(VADOV_LOCK_HOLDER), {path, QString::number(holdMs), line});
-    if (!process.waitForStarted(10000)) return false;
-    while (!process.canReadLine()) {
-        if (!process.waitForReadyRead(10000)) return false;
-    }
-    return process.readLine().trimmed() == "locked";
-}
-
-}  // namespace
+using namespace resultsfile;
 
 class TestResultsFileWindows : public QObject {
     Q_OBJECT
@@ -64,76 +20,13 @@ class TestResultsFileWindows : public QObject {
     QString Path(const QString& name) const {
         return QDir::toNativeSeparators(dir_.filePath(name));
     }
-    static std::string Std(const QString& path) { return path.toUtf8().toStdString(); }
-    QStringList Entries() const {
-        return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
-    }
+    QStringList Entries() const { return EntriesOf(dir_.path()); }
 
   private slots:
     void initTestCase() { QVERIFY(dir_.isValid()); }
 
-    void save_data() {
-        QTest::addColumn<bool>("exists");
-        QTest::addColumn<QByteArray>("before");
-        QTest::addColumn<bool>("overwrite");
-        QTest::addColumn<QByteArray>("kept");
-        QTest::addColumn<QByteArray>("after");
-        const QByteArray records = Bytes(FormatRecord("uno", Run(1), RecordLayout::Full) +
-                                         FormatRecord("dos", Run(2), RecordLayout::Basic));
-        const QByteArray junk100(100, 'j');
-        QTest::newRow("overwrite replaces the records")
-            << true << records << true << QByteArray() << QByteArray();
-        QTest::newRow("overwrite creates the file")
-            << false << QByteArray() << true << QByteArray() << QByteArray();
-        QTest::newRow("append adds the last line")
-            << true << records << false << records << QByteArray();
-        QTest::newRow("append to an empty file")
-            << true << QByteArray() << false << QByteArray() << QByteArray();
-        QTest::newRow("append cuts text after a late byte 26")
-            << true << records + "\x1A" + junk100 << false << records << QByteArray();
-        QTest::newRow("append to text without a final line end")
-            << true << records + "tres\t3,00" << false << records + "tres\t3,00\r\n"
-            << QByteArray();
-        QTest::newRow("append to text ending in a CR")
-            << true << records + "tres\t3,00\r" << false << records + "tres\t3,00\r\n"
-            << QByteArray();
-        QTest::newRow("append to a lone byte 26")
-            << true << QByteArray("\x1A") << false << QByteArray() << QByteArray();
-        // A byte 26 more than 128 bytes before the end: the record goes in front of it, and the
-        // byte and everything after it stay behind the record.
-        const QByteArray junk200(200, 'j');
-        QTest::newRow("append in front of an early byte 26")
-            << true << records + "\x1A" + junk200 << false << records << "\x1A" + junk200;
-        QTest::newRow("append in front of an early byte 26 after a last line without its end")
-            << true << records + "tres\t3,00\x1A" + junk200 << false << records + "tres\t3,00\r\n"
-            << "\x1A" + junk200;
-        QTest::newRow("append in front of a byte 26 that begins the file")
-            << true << "\x1A" + junk200 + records << false << QByteArray()
-            << "\x1A" + junk200 + records;
-        QTest::newRow("overwrite drops an early byte 26")
-            << true << records + "\x1A" + junk200 << true << QByteArray() << QByteArray();
-    }
-
-    void save() {
-        QFETCH(bool, exists);
-        QFETCH(QByteArray, before);
-        QFETCH(bool, overwrite);
-        QFETCH(QByteArray, kept);
-        QFETCH(QByteArray, after);
-        const QString path = Path("save.tbl");
-        QFile::remove(path);
-        if (exists) QVERIFY(WriteBytes(path, before));
-        const QStringList entries = Entries();
-        const std::string record = FormatRecord("nuevo", Run(3), RecordLayout::Full);
-        const SaveOutcome outcome = SaveRecordToFile(Std(path), overwrite, record);
-        QCOMPARE(outcome.Code, 0);
-        QCOMPARE(ReadBytes(path), kept + Bytes(record) + after);
-        // Nothing is left beside the file.
-        QStringList expected = entries;
-        if (!exists) expected = (expected << "save.tbl");
-        expected.sort();
-        QCOMPARE(Entries(), expected);
-    }
+    void save_data() { SaveRows(); }
+    void save() { CheckSave(dir_.path(), Path("save.tbl")); }
 
     void openFailures_data() {
         QTest::addColumn<QString>("name");
@@ -212,71 +105,12 @@ class TestResultsFileWindows : public QObject {
         QCOMPARE(Snapshot(run), Snapshot(Run(2)));
     }
 
-    // Another program holds Windows' lock for a second: the save waits for it, then keeps what
-    // the other appended.
-    void saveWaitsForAnotherProgramsLock_data() {
-        QTest::addColumn<bool>("overwrite");
-        QTest::newRow("append") << false;
-        QTest::newRow("overwrite") << true;
-    }
-    void saveWaitsForAnotherProgramsLock() {
-        QFETCH(bool, overwrite);
-        const QString path = Path("compartido.tbl");
-        const QByteArray before = Bytes(FormatRecord("antes", Run(1), RecordLayout::Full));
-        QVERIFY(WriteBytes(path, before));
-        QProcess other;
-        QVERIFY(StartHolder(other, path, 1000, "otro\t5,00"));
-        QElapsedTimer clock;
-        clock.start();
-        const std::string record = FormatRecord("nuevo", Run(2), RecordLayout::Full);
-        const SaveOutcome outcome = SaveRecordToFile(Std(path), overwrite, record);
-        const qint64 waited = clock.elapsed();
-        QVERIFY(other.waitForFinished(10000));
-        QCOMPARE(other.exitCode(), 0);
-        QCOMPARE(outcome.Code, 0);
-        QVERIFY2(waited >= 700, qPrintable(QString::number(waited)));
-        QCOMPARE(ReadBytes(path),
-                 (overwrite ? QByteArray() : before + "otro\t5,00\r\n") + Bytes(record));
-    }
+    void saveWaitsForAnotherProgramsLock_data() { SaveWaitsForLockRows(); }
+    void saveWaitsForAnotherProgramsLock() { CheckSaveWaitsForLock(Path("compartido.tbl")); }
 
-    // Held longer than the wait: saving and loading are refused with code 32 after 5 s, and
-    // the file stays as the other left it.
-    void refusedWhileAnotherHoldsTheLock_data() {
-        QTest::addColumn<QString>("operation");
-        QTest::newRow("append") << "append";
-        QTest::newRow("overwrite") << "overwrite";
-        QTest::newRow("list") << "list";
-    }
+    void refusedWhileAnotherHoldsTheLock_data() { RefusedWhileLockedRows(); }
     void refusedWhileAnotherHoldsTheLock() {
-        QFETCH(QString, operation);
-        const QString path = Path("ocupado.tbl");
-        const QByteArray before = Bytes(FormatRecord("antes", Run(1), RecordLayout::Full));
-        QVERIFY(WriteBytes(path, before));
-        QProcess other;
-        QVERIFY(StartHolder(other, path, 8000, "otro\t5,00"));
-        const QStringList entries = Entries();
-        QElapsedTimer clock;
-        clock.start();
-        int code = 0;
-        if (operation == "list") {
-            std::vector<std::string> texts;
-            code = ListRecordsInFile(Std(path), texts);
-        } else {
-            const SaveOutcome outcome =
-                SaveRecordToFile(Std(path), operation == "overwrite",
-                                 FormatRecord("nuevo", Run(2), RecordLayout::Full));
-            QVERIFY(!outcome.Opened);
-            QCOMPARE(QString::fromStdString(SaveOutcomeText(outcome)),
-                     QString("Fichero en uso por otro programa"));
-            code = outcome.Code;
-        }
-        const qint64 waited = clock.elapsed();
-        QCOMPARE(code, int(IoCode::FileInUse));
-        QVERIFY2(waited >= 4500 && waited < 7500, qPrintable(QString::number(waited)));
-        QCOMPARE(Entries(), entries);
-        other.kill();
-        other.waitForFinished();
-        QCOMPARE(ReadBytes(path), before + "otro\t5,00\r\n");
+        CheckRefusedWhileLocked(dir_.path(), Path("ocupado.tbl"));
     }
 
     // Another program has the file open for reading without letting it be deleted (as most
@@ -314,22 +148,9 @@ class TestResultsFileWindows : public QObject {
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
     }
 
-    void appendHandleDestroyedWithoutCloseLeavesTheFile_data() {
-        QTest::addColumn<QByteArray>("before");
-        QTest::newRow("late byte 26, cut") << QByteArray("a\t0,00\r\n\x1A");
-        QTest::newRow("early byte 26, kept behind") << "a\t0,00\r\n\x1A" + QByteArray(300, 'z');
-        QTest::newRow("no line end") << QByteArray("a\t0,00");
-    }
+    void appendHandleDestroyedWithoutCloseLeavesTheFile_data() { AbandonedAppendRows(); }
     void appendHandleDestroyedWithoutCloseLeavesTheFile() {
-        QFETCH(QByteArray, before);
-        const QString path = Path("abandoned.tbl");
-        QVERIFY(WriteBytes(path, before));
-        {
-            TTextFile file;
-            QCOMPARE(file.OpenAppend(Std(path)), 0);
-            QCOMPARE(file.Write("b\t0,00\r\n"), 0);
-        }
-        QCOMPARE(ReadBytes(path), before);
+        CheckAbandonedAppend(Path("abandoned.tbl"));
     }
 
     void overwriteHandleDestroyedWithoutCloseLeavesTheFile() {
