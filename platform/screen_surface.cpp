@@ -229,6 +229,22 @@ void ScreenSurface::paintEvent(QPaintEvent* event) {
     }
 }
 
+void ScreenSurface::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && Shown() && isVisible() &&
+        (isMinimized() || !isFullScreen())) {
+        // Once the window manager has finished with the change it reports.
+        QTimer::singleShot(0, this, [this] { retakeScreen(); });
+    }
+}
+
+void ScreenSurface::retakeScreen() {
+    if (!Shown() || !isVisible() || (isFullScreen() && !isMinimized())) return;
+    showFullScreen();
+    raise();
+    activateWindow();
+}
+
 void ScreenSurface::closeEvent(QCloseEvent* event) {
     // The window manager's Close reaches the topmost dialog standing on the surface.
     event->ignore();
