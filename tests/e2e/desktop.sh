@@ -3,8 +3,9 @@
 # (weston) or XWayland (under weston). Everything by keyboard and mouse through the desktop:
 # in the full edition with the preliminary task. While the task and the test run, the screen's
 # edges, where the panels stand, are blank; trying to bring the main window forward (the window
-# manager's activation, its window switcher, clicks where the panels stand) leaves the screen as
-# it was and the grid with the keyboard; clicks on the cells and Tab count as presses; after the
+# manager's activation, its window switcher, its keys that end the full-screen state and
+# minimize, clicks where the panels stand) leaves the screen as it was and the grid with the
+# keyboard; clicks on the cells and Tab count as presses; after the
 # test the main window has the keyboard with the focus on "Hacer Test": Tab Tab Space saves the
 # result, Shift+Tab Space ends the program. Arguments: xfce|wayland|xwayland, vadov|vadov-basic.
 source "$(dirname "$0")/lib.sh"
