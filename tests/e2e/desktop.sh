@@ -5,9 +5,9 @@
 # edges, where the panels stand, are blank; trying to bring the main window forward (the window
 # manager's activation, its window switcher, its keys that end the full-screen state and
 # minimize, clicks where the panels stand) leaves the screen as it was and the grid with the
-# keyboard; clicks on the cells and Tab count as presses; after the
-# test the main window has the keyboard with the focus on "Hacer Test": Tab Tab Space saves the
-# result, Shift+Tab Space ends the program. Arguments: xfce|wayland|xwayland, vadov|vadov-basic.
+# keyboard; clicks on the cells and Tab count as presses; after the test the main window has the
+# keyboard with the focus on "Hacer Test": Tab Tab Space saves the result, Shift+Tab Space ends
+# the program. Arguments: xfce|wayland|xwayland, vadov|vadov-basic.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/desktop_lib.sh"
 
