@@ -63,4 +63,5 @@ class ScreenSurface : public QWidget {
     std::vector<QPointer<QWidget>> hidden_;  // the first one was active
     QPointer<QWidget> hiddenFocus_;
     bool hiddenKeyboardCue_ = false;
+    bool retaking_ = false;  // the full-screen state asked for again, the answer awaited
 };
