@@ -22,6 +22,10 @@ ScreenSurface* instance = nullptr;
 // does not put the surface over the whole screen is given this long before the test goes on.
 constexpr int kShowWaitMs = 1000;
 
+// How long after the surface asks for the full-screen state again the window manager's reports
+// count as its answer to that.
+constexpr int kRetakeAnswerMs = 250;
+
 // The screen the program works on: the surface's while it is shown, otherwise the screen of the
 // active window or of the first window shown.
 QScreen* programScreen() {
@@ -227,6 +231,27 @@ void ScreenSurface::paintEvent(QPaintEvent* event) {
             painter.drawRect(shape.rect.adjusted(0, 0, -1, -1));
         }
     }
+}
+
+void ScreenSurface::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Only what the window manager reports (the surface's own requests come here too).
+    if (event->type() != QEvent::WindowStateChange || !event->spontaneous()) return;
+    if (Shown() && isVisible() && (isMinimized() || !isFullScreen()) && !retaking_) {
+        // Once the window manager has finished with the change it reports.
+        retaking_ = true;
+        QTimer::singleShot(0, this, [this] { retakeScreen(); });
+    }
+}
+
+void ScreenSurface::retakeScreen() {
+    if (Shown() && isVisible() && (isMinimized() || !isFullScreen())) {
+        showFullScreen();  // active again too
+        raise();
+    }
+    // What the window manager reports just after is its answer: one that refuses the state is
+    // not asked over and over.
+    QTimer::singleShot(kRetakeAnswerMs, this, [this] { retaking_ = false; });
 }
 
 void ScreenSurface::closeEvent(QCloseEvent* event) {

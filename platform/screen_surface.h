@@ -12,7 +12,8 @@
 // lines are painted last, over the dialogs too. While it is shown the program's other windows
 // are hidden, so that no task list, window switcher or click can bring one of them over it or
 // give it input; when it goes they come back, the one that was active active again with its
-// focus where it was.
+// focus where it was. While it is shown it keeps the screen: taken out of the full-screen state or
+// minimized by the window manager (its keys do), it takes the screen back at once.
 class ScreenSurface : public QWidget {
   public:
     static ScreenSurface& Instance();
@@ -34,6 +35,7 @@ class ScreenSurface : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -48,6 +50,8 @@ class ScreenSurface : public QWidget {
         QPoint from, to;
     };
     void showSurface();
+    // Takes the whole screen and the keyboard back when the window manager took them away.
+    void retakeScreen();
     // Waits until the window system shows the surface whole on its screen, active, painted.
     void waitUntilShown();
     void hideOtherWindows(QWidget* active);
@@ -59,4 +63,5 @@ class ScreenSurface : public QWidget {
     std::vector<QPointer<QWidget>> hidden_;  // the first one was active
     QPointer<QWidget> hiddenFocus_;
     bool hiddenKeyboardCue_ = false;
+    bool retaking_ = false;  // the full-screen state asked for again, the answer awaited
 };

@@ -3,10 +3,11 @@
 # (weston) or XWayland (under weston). Everything by keyboard and mouse through the desktop:
 # in the full edition with the preliminary task. While the task and the test run, the screen's
 # edges, where the panels stand, are blank; trying to bring the main window forward (the window
-# manager's activation, its window switcher, clicks where the panels stand) leaves the screen as
-# it was and the grid with the keyboard; clicks on the cells and Tab count as presses; after the
-# test the main window has the keyboard with the focus on "Hacer Test": Tab Tab Space saves the
-# result, Shift+Tab Space ends the program. Arguments: xfce|wayland|xwayland, vadov|vadov-basic.
+# manager's activation, its window switcher, its keys that end the full-screen state and
+# minimize, clicks where the panels stand) leaves the screen as it was and the grid with the
+# keyboard; clicks on the cells and Tab count as presses; after the test the main window has the
+# keyboard with the focus on "Hacer Test": Tab Tab Space saves the result, Shift+Tab Space ends
+# the program. Arguments: xfce|wayland|xwayland, vadov|vadov-basic.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/desktop_lib.sh"
 
@@ -25,21 +26,26 @@ bring_main_forward() {
             fail "la ventana principal se ve durante el test"
         xdotool windowactivate "$main" 2>/dev/null || true
         xdotool key alt+Tab
+        # xfwm4's keys that take a window out of the full-screen state and minimize it: the test
+        # screen takes the whole screen back.
+        xdotool key alt+F11
+        wait_edges_blank 3 || fail "el test no vuelve a cubrir la pantalla tras Alt+F11"
+        xdotool key alt+F9
+        wait_edges_blank 3 || fail "el test no vuelve a cubrir la pantalla tras Alt+F9"
         # Where the panels' menu and launchers stand.
         xdotool mousemove 40 12 click 1 mousemove 440 745 click 1
         ;;
-    wayland)
-        # weston's window switcher shows the desktop while it runs; once it has ended the test
-        # screen must cover it again.
-        xdotool key super+Tab
+    wayland | xwayland)
+        # weston's window switcher shows the desktop while Super is held (it lowers the test
+        # screen below its panel); once it has ended the test screen must cover it again.
+        xdotool keydown super key Tab
+        local end=$(($(now_ms) + 3000))
+        until [ "$(desktop_edges_blank_count)" -gt 0 ]; do
+            [ "$(now_ms)" -lt "$end" ] || { xdotool keyup super; fail "no aparece el selector de ventanas de weston"; }
+        done
+        xdotool keyup super
         wait_edges_blank 3 || fail "el test no vuelve a cubrir la pantalla tras el selector de ventanas"
         # Where the panel's launcher stands.
-        xdotool mousemove 15 15 click 1
-        ;;
-    xwayland)
-        # Not weston's window switcher: it takes an X window out of the full-screen state and
-        # leaves it below the panel (on a Wayland desktop the program runs natively where it
-        # can, see the wayland case).
         xdotool mousemove 15 15 click 1
         ;;
     esac
