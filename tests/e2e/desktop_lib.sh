@@ -48,7 +48,10 @@ start_desktop() {
         # GNOME on X: mutter manages and composites the windows (with Mesa's software GL);
         # GNOME Shell's top bar, a panel that reserves the top of the screen, stands in as
         # xfce's panel.
-        mutter --x11 --replace --sm-disable >"$WORK/mutter.log" 2>&1 &
+        # Whole repaints: with the software GL on Xvfb, mutter's partial ones leave parts of
+        # earlier pictures on the screen (lines of the distraction that the window no longer has).
+        CLUTTER_PAINT=disable-clipped-redraws mutter --x11 --replace --sm-disable \
+            >"$WORK/mutter.log" 2>&1 &
         DESKTOP_PIDS+=($!)
         end=$(($(now_ms) + 20000))
         until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
@@ -68,7 +71,9 @@ start_desktop() {
         # GNOME on Wayland: mutter nested in a window of the Xvfb display, as large as it, with
         # XWayland (its X display, like weston's, the first whose lock file is free).
         local socket="vadov-e2e-$$" xdisplay
-        MUTTER_DEBUG_DUMMY_MODE_SPECS="${SCREEN_W}x$SCREEN_H" mutter --nested --wayland \
+        # Whole repaints, as on X.
+        CLUTTER_PAINT=disable-clipped-redraws MUTTER_DEBUG_DUMMY_MODE_SPECS="${SCREEN_W}x$SCREEN_H" \
+            mutter --nested --wayland \
             --wayland-display="$socket" --sm-disable >"$WORK/mutter.log" 2>&1 &
         DESKTOP_PIDS+=($!)
         end=$(($(now_ms) + 20000))
