@@ -16,6 +16,9 @@ kind=$1 program=$2
 read -r SCREEN_W SCREEN_H <<<"$(xdotool getdisplaygeometry)"
 start_desktop "$kind"
 desktop_park_mouse
+# The compositor draws the pointer in its new place a little later: only the program's first
+# window may change the screen from here on.
+wait_still
 
 # bring_main_forward: what a user does to get the main window over the test.
 bring_main_forward() {
@@ -83,9 +86,11 @@ if [ -n "$PROGRAM_X" ]; then
 else
     wait_screen_change "$before"             # the about box
     # Natively on Wayland, though the session has XWayland too.
-    DISPLAY=$XWAYLAND_DISPLAY xdpyinfo >/dev/null || fail "no se abre la pantalla de XWayland"
-    [ -z "$(DISPLAY=$XWAYLAND_DISPLAY xdotool search --name '^Tesmira' 2>/dev/null)" ] ||
-        fail "el programa no usa Wayland directamente"
+    if [ -n "$XWAYLAND_DISPLAY" ]; then
+        DISPLAY=$XWAYLAND_DISPLAY xdpyinfo >/dev/null || fail "no se abre la pantalla de XWayland"
+        [ -z "$(DISPLAY=$XWAYLAND_DISPLAY xdotool search --name '^Tesmira' 2>/dev/null)" ] ||
+            fail "el programa no usa Wayland directamente"
+    fi
 fi
 before=$(screen_hash)
 xdotool key Return

@@ -68,31 +68,24 @@ start_desktop() {
         PROGRAM_X=$DISPLAY
         ;;
     mutter-wayland)
-        # GNOME on Wayland: mutter nested in a window of the Xvfb display, as large as it, with
-        # XWayland (its X display, like weston's, the first whose lock file is free).
-        local socket="vadov-e2e-$$" xdisplay
+        # GNOME on Wayland: mutter nested in a window of the Xvfb display, as large as it. Without
+        # XWayland: the nested mutter's XWayland dies under the tests' input now and then
+        # ("request could not be marshaled: can't send file descriptor"), and mutter with it.
+        # That the program prefers native Wayland to a session's XWayland the weston desktop
+        # shows.
+        local socket="vadov-e2e-$$"
         # Whole repaints, as on X.
         CLUTTER_PAINT=disable-clipped-redraws MUTTER_DEBUG_DUMMY_MODE_SPECS="${SCREEN_W}x$SCREEN_H" \
-            mutter --nested --wayland \
-            --wayland-display="$socket" --sm-disable >"$WORK/mutter.log" 2>&1 &
+            mutter --nested --wayland --no-x11 --wayland-display="$socket" --sm-disable \
+            >"$WORK/mutter.log" 2>&1 &
         DESKTOP_PIDS+=($!)
         end=$(($(now_ms) + 20000))
-        until [ -S "$XDG_RUNTIME_DIR/$socket" ] && [ "$(desktop_edges_blank_count)" -gt 1000 ] &&
-            xdisplay=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$WORK/mutter.log") &&
-            [ -n "$xdisplay" ]; do
+        until [ -S "$XDG_RUNTIME_DIR/$socket" ] && [ "$(desktop_edges_blank_count)" -gt 1000 ]; do
             [ "$(now_ms)" -lt "$end" ] || fail "mutter no arranca: $(tail -5 "$WORK/mutter.log")"
             sleep 0.05
         done
-        # XWayland's cookie joins those of the Xvfb display, in the one authority file, as a
-        # session keeps them.
-        local auth
-        until auth=$(compgen -G "$XDG_RUNTIME_DIR/.mutter-Xwaylandauth.*") && [ -s "$auth" ]; do
-            [ "$(now_ms)" -lt "$end" ] || fail "XWayland no arranca bajo mutter"
-            sleep 0.05
-        done
-        xauth -f "$auth" nlist | xauth nmerge -
-        XWAYLAND_DISPLAY=$xdisplay
-        PROGRAM_ENV=(env -u QT_QPA_PLATFORM "WAYLAND_DISPLAY=$socket" "DISPLAY=$xdisplay")
+        XWAYLAND_DISPLAY=""
+        PROGRAM_ENV=(env -u QT_QPA_PLATFORM -u DISPLAY "WAYLAND_DISPLAY=$socket")
         PROGRAM_X=""
         ;;
     wayland | xwayland)
