@@ -14,9 +14,9 @@ desktop_stop() {
     for pid in "${DESKTOP_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
 }
 
-# start_desktop xfce|wayland|xwayland|mutter|mutter-wayland: starts the desktop and sets PROGRAM_ENV, the display
-# settings the program starts with (as a desktop session sets them), and PROGRAM_X, the X
-# display the program shows its windows on (empty on native Wayland).
+# start_desktop xfce|wayland|xwayland|mutter|mutter-wayland: starts the desktop and sets
+# PROGRAM_ENV, the display settings the program starts with (as a desktop session sets them),
+# and PROGRAM_X, the X display the program shows its windows on (empty on native Wayland).
 start_desktop() {
     local kind=$1 end
     export HOME="$WORK/home"
@@ -46,9 +46,8 @@ start_desktop() {
         ;;
     mutter)
         # GNOME on X: mutter manages and composites the windows (with Mesa's software GL);
-        # GNOME Shell's top bar, a panel that reserves the top of the screen, stands in as
-        # xfce's panel.
-        # Whole repaints: with the software GL on Xvfb, mutter's partial ones leave parts of
+        # xfce's panel, which reserves the top of the screen, stands in for GNOME Shell's top
+        # bar. Whole repaints: with the software GL on Xvfb, mutter's partial ones leave parts of
         # earlier pictures on the screen (lines of the distraction that the window no longer has).
         CLUTTER_PAINT=disable-clipped-redraws mutter --x11 --replace --sm-disable \
             >"$WORK/mutter.log" 2>&1 &
@@ -75,9 +74,9 @@ start_desktop() {
         # shows.
         local socket="vadov-e2e-$$"
         # Whole repaints, as on X.
-        CLUTTER_PAINT=disable-clipped-redraws MUTTER_DEBUG_DUMMY_MODE_SPECS="${SCREEN_W}x$SCREEN_H" \
-            mutter --nested --wayland --no-x11 --wayland-display="$socket" --sm-disable \
-            >"$WORK/mutter.log" 2>&1 &
+        CLUTTER_PAINT=disable-clipped-redraws \
+            MUTTER_DEBUG_DUMMY_MODE_SPECS="${SCREEN_W}x$SCREEN_H" mutter --nested --wayland \
+            --no-x11 --wayland-display="$socket" --sm-disable >"$WORK/mutter.log" 2>&1 &
         DESKTOP_PIDS+=($!)
         end=$(($(now_ms) + 20000))
         until [ -S "$XDG_RUNTIME_DIR/$socket" ] && [ "$(desktop_edges_blank_count)" -gt 1000 ]; do
