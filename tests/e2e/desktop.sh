@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # A test on a desktop as users have it: xfce (an X window manager with panels), native Wayland
-# (weston) or XWayland (under weston). Everything by keyboard and mouse through the desktop:
+# (weston), XWayland (under weston), GNOME on X (mutter with a top panel) or GNOME on Wayland
+# (mutter, natively). Everything by keyboard and mouse through the desktop:
 # in the full edition with the preliminary task. While the task and the test run, the screen's
 # edges, where the panels stand, are blank; trying to bring the main window forward (the window
 # manager's activation, its window switcher, its keys that end the full-screen state and
 # minimize, clicks where the panels stand) leaves the screen as it was and the grid with the
 # keyboard; clicks on the cells and Tab count as presses; after the test the main window has the
 # keyboard with the focus on "Hacer Test": Tab Tab Space saves the result, Shift+Tab Space ends
-# the program. Arguments: xfce|wayland|xwayland, vadov|vadov-basic.
+# the program. Arguments: xfce|wayland|xwayland|mutter|mutter-wayland, vadov|vadov-basic.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/desktop_lib.sh"
 
@@ -15,6 +16,9 @@ kind=$1 program=$2
 read -r SCREEN_W SCREEN_H <<<"$(xdotool getdisplaygeometry)"
 start_desktop "$kind"
 desktop_park_mouse
+# The compositor draws the pointer in its new place a little later: only the program's first
+# window may change the screen from here on.
+wait_still
 
 # bring_main_forward: what a user does to get the main window over the test.
 bring_main_forward() {
@@ -48,6 +52,21 @@ bring_main_forward() {
         # Where the panel's launcher stands.
         xdotool mousemove 15 15 click 1
         ;;
+    mutter)
+        xwininfo -id "$main" | grep -q 'Map State: IsUnMapped' ||
+            fail "la ventana principal se ve durante el test"
+        xdotool windowactivate "$main" 2>/dev/null || true
+        # mutter's window switchers, by application and by window.
+        xdotool key super+Tab alt+Tab alt+Escape
+        # Where the top panel's menu stands, and the screen's top-left corner, GNOME's hot
+        # corner.
+        xdotool mousemove 40 12 click 1 mousemove 0 0 click 1
+        ;;
+    mutter-wayland)
+        xdotool key super+Tab alt+Tab alt+Escape
+        wait_edges_blank 3 || fail "el test no vuelve a cubrir la pantalla tras el selector de ventanas"
+        xdotool mousemove 0 0 click 1 mousemove 40 12 click 1
+        ;;
     esac
     desktop_park_mouse
     sleep 0.5
@@ -72,8 +91,11 @@ if [ -n "$PROGRAM_X" ]; then
 else
     wait_screen_change "$before"             # the about box
     # Natively on Wayland, though the session has XWayland too.
-    [ -z "$(DISPLAY=$XWAYLAND_DISPLAY xdotool search --name '^Tesmira' 2>/dev/null)" ] ||
-        fail "el programa no usa Wayland directamente"
+    if [ -n "$XWAYLAND_DISPLAY" ]; then
+        DISPLAY=$XWAYLAND_DISPLAY xdpyinfo >/dev/null || fail "no se abre la pantalla de XWayland"
+        [ -z "$(DISPLAY=$XWAYLAND_DISPLAY xdotool search --name '^Tesmira' 2>/dev/null)" ] ||
+            fail "el programa no usa Wayland directamente"
+    fi
 fi
 before=$(screen_hash)
 xdotool key Return

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Desktops for the end-to-end tests, each inside the Xvfb the test runs under: an X window
-# manager with panels (xfwm4 and xfce4-panel), and weston with its X11 back end, for native
-# Wayland and for XWayland. Input goes to the Xvfb display, so it reaches the program through
-# the window manager or the compositor as a user's would; the screen is read from the Xvfb
-# display too (for weston, its output window covers it). Needs lib.sh.
+# manager with panels (xfwm4 and xfce4-panel), weston with its X11 back end, for native Wayland
+# and for XWayland, and GNOME's mutter, as X window manager and compositor with a top panel and
+# as a nested Wayland compositor. Input goes to the Xvfb display, so it reaches the program
+# through the window manager or the compositor as a user's would; the screen is read from the
+# Xvfb display too (for the nested compositors, their output window covers it). Needs lib.sh.
 
 DESKTOP_PIDS=()
 trap 'desktop_stop; cleanup' EXIT
@@ -13,14 +14,15 @@ desktop_stop() {
     for pid in "${DESKTOP_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
 }
 
-# start_desktop xfce|wayland|xwayland: starts the desktop and sets PROGRAM_ENV, the display
-# settings the program starts with (as a desktop session sets them), and PROGRAM_X, the X
-# display the program shows its windows on (empty on native Wayland).
+# start_desktop xfce|wayland|xwayland|mutter|mutter-wayland: starts the desktop and sets
+# PROGRAM_ENV, the display settings the program starts with (as a desktop session sets them),
+# and PROGRAM_X, the X display the program shows its windows on (empty on native Wayland).
 start_desktop() {
     local kind=$1 end
     export HOME="$WORK/home"
     mkdir -p "$HOME"
-    # Each desktop in a runtime folder of its own; weston's socket is named after this test.
+    # Each desktop in a runtime folder of its own; the compositors' sockets are named after this
+    # test.
     export XDG_RUNTIME_DIR="$WORK/runtime"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     case "$kind" in
@@ -41,6 +43,49 @@ start_desktop() {
         done
         PROGRAM_ENV=(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "DISPLAY=$DISPLAY")
         PROGRAM_X=$DISPLAY
+        ;;
+    mutter)
+        # GNOME on X: mutter manages and composites the windows (with Mesa's software GL);
+        # xfce's panel, which reserves the top of the screen, stands in for GNOME Shell's top
+        # bar. Whole repaints: with the software GL on Xvfb, mutter's partial ones leave parts of
+        # earlier pictures on the screen (lines of the distraction that the window no longer has).
+        CLUTTER_PAINT=disable-clipped-redraws mutter --x11 --replace --sm-disable \
+            >"$WORK/mutter.log" 2>&1 &
+        DESKTOP_PIDS+=($!)
+        end=$(($(now_ms) + 20000))
+        until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+            [ "$(now_ms)" -lt "$end" ] || fail "mutter no arranca: $(tail -5 "$WORK/mutter.log")"
+            sleep 0.05
+        done
+        xfce4-panel >"$WORK/panel.log" 2>&1 &
+        DESKTOP_PIDS+=($!)
+        until xprop -root _NET_WORKAREA 2>/dev/null | grep -qE '= 0, [1-9]'; do
+            [ "$(now_ms)" -lt "$end" ] || fail "el panel no aparece bajo mutter"
+            sleep 0.05
+        done
+        PROGRAM_ENV=(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "DISPLAY=$DISPLAY")
+        PROGRAM_X=$DISPLAY
+        ;;
+    mutter-wayland)
+        # GNOME on Wayland: mutter nested in a window of the Xvfb display, as large as it. Without
+        # XWayland: the nested mutter's XWayland dies under the tests' input now and then
+        # ("request could not be marshaled: can't send file descriptor"), and mutter with it.
+        # That the program prefers native Wayland to a session's XWayland the weston desktop
+        # shows.
+        local socket="vadov-e2e-$$"
+        # Whole repaints, as on X.
+        CLUTTER_PAINT=disable-clipped-redraws \
+            MUTTER_DEBUG_DUMMY_MODE_SPECS="${SCREEN_W}x$SCREEN_H" mutter --nested --wayland \
+            --no-x11 --wayland-display="$socket" --sm-disable >"$WORK/mutter.log" 2>&1 &
+        DESKTOP_PIDS+=($!)
+        end=$(($(now_ms) + 20000))
+        until [ -S "$XDG_RUNTIME_DIR/$socket" ] && [ "$(desktop_edges_blank_count)" -gt 1000 ]; do
+            [ "$(now_ms)" -lt "$end" ] || fail "mutter no arranca: $(tail -5 "$WORK/mutter.log")"
+            sleep 0.05
+        done
+        XWAYLAND_DISPLAY=""
+        PROGRAM_ENV=(env -u QT_QPA_PLATFORM -u DISPLAY "WAYLAND_DISPLAY=$socket")
+        PROGRAM_X=""
         ;;
     wayland | xwayland)
         local socket="vadov-e2e-$$" xdisplay
