@@ -30,5 +30,7 @@ int StandardOutputColumns();
 // The user's name as the system knows it (the full name where one is set); empty when unknown.
 std::string UserName();
 // Makes a new empty file of this program's own in the system's folder for temporary files, its
-// name beginning with prefix, and returns its path; empty when none can be made.
+// name beginning with prefix, and returns its path as the C library's narrow file functions
+// (fopen, remove, std::ifstream) and the libraries that use them take it: on Windows in the
+// ANSI code page, not UTF-8. Empty when none can be made.
 std::string NewTemporaryFile(const std::string& prefix);

@@ -55,9 +55,6 @@ int WriteCsv(const ReportOptions& options) {
 
 int WriteXlsx(const ReportOptions& options) {
     if (IsAResultsFile(options)) return RefuseResultsFile(options.output);
-    if (!XlsxAvailable())
-        return Say(ReportExit::Usage, "--xlsx",
-                   "esta versión no escribe hojas de cálculo; use --csv-es");
     TRecordXlsx xlsx(options);
     const int code = ReadRecordsOfFiles(options, StartRun(NumberSet::All, false), true, xlsx);
     if (code != ReportExit::Done) return code;

@@ -9,9 +9,6 @@
 
 struct XlsxBook;
 
-// Whether this build writes spreadsheets: it needs libxlsxwriter, which the Windows build has not.
-bool XlsxAvailable();
-
 // The records as a spreadsheet (XLSX): a sheet "Registros" with a frozen header row and one row
 // per record: the file, the position, the key as text (never a date or a formula), the edition,
 // the number of fields, why the record is not the program's, the stored times and the figures

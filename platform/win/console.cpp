@@ -32,6 +32,23 @@ std::wstring Quoted(const std::wstring& arg) {
     out.append(backslashes * 2, L'\\');
     return out + L"\"";
 }
+
+// The path in the system's ANSI code page, in which the C library's narrow file functions
+// (fopen, remove) take it; empty when a character of it is not in that page.
+std::string AnsiPath(const std::wstring& path) {
+    if (::GetACP() == CP_UTF8) return Utf8(path);
+    BOOL lossy = FALSE;
+    const int size = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.c_str(), -1, nullptr,
+                                           0, nullptr, &lossy);
+    if (size <= 0 || lossy) return {};
+    std::string ansi(static_cast<std::size_t>(size), '\0');
+    if (::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.c_str(), -1, ansi.data(), size,
+                              nullptr, &lossy) != size ||
+        lossy)
+        return {};
+    ansi.resize(static_cast<std::size_t>(size) - 1);
+    return ansi;
+}
 }  // namespace
 
 std::vector<std::string> ConsoleArguments(int, char**) {
@@ -120,5 +137,14 @@ std::string NewTemporaryFile(const std::string& prefix) {
     const DWORD got = ::GetTempPathW(MAX_PATH + 1, folder);
     if (got == 0 || got > MAX_PATH) return {};
     if (::GetTempFileNameW(folder, Wide(prefix.substr(0, 3)).c_str(), 0, path) == 0) return {};
-    return Utf8(path);
+    // The folder is the user's own (C:\Users\José\AppData\Local\Temp): where its long name
+    // does not fit the ANSI code page, its short name does.
+    std::string narrow = AnsiPath(path);
+    if (narrow.empty()) {
+        wchar_t shortPath[MAX_PATH + 1];
+        const DWORD length = ::GetShortPathNameW(path, shortPath, MAX_PATH + 1);
+        if (length > 0 && length <= MAX_PATH) narrow = AnsiPath(shortPath);
+    }
+    if (narrow.empty()) ::DeleteFileW(path);
+    return narrow;
 }

@@ -126,12 +126,15 @@ struct Outcome {
     QByteArray err;
 };
 
-// Runs a program with the arguments in a folder; standard output may go to a file.
-inline Outcome RunProgram(const QString& program, const QStringList& args,
-                          const QString& folder = QDir::currentPath(),
-                          const QString& outputFile = {}) {
+// Runs a program with the arguments in a folder, in this environment; standard output may go to
+// a file.
+inline Outcome RunProgram(
+    const QString& program, const QStringList& args, const QString& folder = QDir::currentPath(),
+    const QString& outputFile = {},
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
     process.setWorkingDirectory(folder);
+    process.setProcessEnvironment(environment);
     if (!outputFile.isEmpty()) process.setStandardOutputFile(outputFile);
     process.start(program, args);
     Outcome outcome;

@@ -638,6 +638,33 @@ class ReportTextTest : public QObject {
                  Message("salida estándar: " + QString::fromStdString(WriteFailureText())));
     }
 
+    // The workbook is put together in a file of the system's temporary folder, which on Windows
+    // is in the user's own folder (C:\Users\José\...), so its name may have letters of
+    // any language: the workbook is written all the same, and nothing is left in that folder.
+    void xlsxThroughTheTemporaryFolder_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("plain") << QStringLiteral("temporal");
+        QTest::newRow("accents") << QStringLiteral("Temp de José Núñez");
+        QTest::newRow("beyond Windows-1252") << QStringLiteral("Temp de Łukasz y Ελένη");
+    }
+    void xlsxThroughTheTemporaryFolder() {
+        QFETCH(QString, folder);
+        const QString temp = Path(folder);
+        QVERIFY(QDir().mkpath(temp));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"TMPDIR", "TMP", "TEMP"})
+            environment.insert(QString::fromLatin1(name), QDir::toNativeSeparators(temp));
+        const QString xlsx = Path(QStringLiteral("temporal.xlsx"));
+        const Outcome outcome =
+            RunProgram(QStringLiteral(VADOV_INFORME), {"--xlsx", xlsx, fixture_}, dir_.path(), {},
+                       environment);
+        QCOMPARE(WithoutWarnings(outcome.err), QByteArray());
+        QCOMPARE(outcome.exitCode, 0);
+        QVERIFY(ReadFile(xlsx).startsWith("PK\x03\x04"));
+        QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(QFile::remove(xlsx));
+    }
+
     // A device or a pipe is read as "Cargar" reads it: what the lister answers for it, the
     // program reports.
     void deviceAsResultsFile() {

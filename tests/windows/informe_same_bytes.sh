@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # vadov-informe of the Windows build, installed and run under Wine, gives byte for byte what the
 # Linux build gives on the same results file: the table and both CSVs on the standard output,
-# and the CSV written to a file. The file holds a full and a basic record, keys with accents in
-# Windows-1252, a line of another program and an empty line. The chart and the report are
-# checked too.
+# the CSV written to a file, and the spreadsheet but for the time of its writing. The file holds
+# a full and a basic record, keys with accents in Windows-1252, a line of another program and an
+# empty line. The chart and the report are checked too.
 set -euo pipefail
 export WINEPREFIX=${VADOV_WINE_PREFIX:?} WINEDEBUG=-all
 linux=${VADOV_LINUX_BIN:?}/vadov-informe
@@ -20,7 +20,7 @@ record() {  # record <key> <fields of times>
 }
 {
     record "$(printf 'Jos\xe9 P\xe9rez')" 102
-    record "b\xe1sica" 100
+    record "$(printf 'b\xe1sica')" 100
     printf '\r\n'
     printf 'otra cosa\r\n'
     record "5/3/1993" 102
@@ -36,6 +36,37 @@ done
 "$linux" --csv linux.csv datos.tbl
 wine "$windows" --csv windows.csv datos.tbl
 cmp linux.csv windows.csv || fail "el CSV escrito en un fichero difiere"
+# The spreadsheet, with the charts of two records: every part of the workbook has the Linux
+# build's bytes but for the time of writing in docProps/core.xml, and openpyxl reads it with the
+# keys as text (a date-like key too) and the times as numbers.
+"$linux" --xlsx linux.xlsx --registros 1,2 datos.tbl 2>/dev/null
+wine "$windows" --xlsx windows.xlsx --registros 1,2 datos.tbl 2>windows.err ||
+    fail "--xlsx falla: $(cat windows.err)"
+/usr/bin/python3 - linux.xlsx windows.xlsx <<'PY' || fail "la hoja de cálculo difiere de la de Linux"
+import re, sys, zipfile
+import openpyxl
+
+def parts(path):
+    with zipfile.ZipFile(path) as book:
+        return {name: re.sub(rb"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ", b"", book.read(name))
+                for name in book.namelist()}
+
+linux, windows = parts(sys.argv[1]), parts(sys.argv[2])
+if sorted(linux) != sorted(windows):
+    sys.exit(f"partes: {sorted(linux)} / {sorted(windows)}")
+for name in linux:
+    if linux[name] != windows[name]:
+        sys.exit(f"{name} difiere")
+book = openpyxl.load_workbook(sys.argv[2])
+if book.sheetnames != ["Registros", "Gráficos"]:
+    sys.exit(f"hojas: {book.sheetnames}")
+rows = list(book["Registros"].iter_rows(min_row=2, values_only=True))
+keys = [row[2] for row in rows]
+if keys != ["José Pérez", "básica", None, "otra cosa", "5/3/1993"]:
+    sys.exit(f"claves: {keys}")
+if rows[0][6] != 1234.56 or rows[4][6] != 1234.56:
+    sys.exit(f"tiempos totales: {rows[0][6]!r} {rows[4][6]!r}")
+PY
 # The chart and the report come from vadov-informe-graficos.exe, found beside vadov-informe.exe:
 # a PNG of the Linux build's size (the fonts differ, so not its bytes) and a PDF.
 "$linux" --grafico 1 linux.png datos.tbl

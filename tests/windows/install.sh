@@ -23,7 +23,7 @@ if [ "$1" = install ]; then
     for f in vadov.exe vadov-basic.exe vadov-informe.exe vadov-informe-graficos.exe \
         Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll platforms/qoffscreen.dll vadov.ico \
         vadov-informe.html desinstalar.exe licencias/GPL-3.txt licencias/LGPL-3.txt \
-        licencias/LEAME-LICENCIAS.txt; do
+        licencias/LEAME-LICENCIAS.txt licencias/libxlsxwriter.txt; do
         [ -f "$dir/$f" ] || fail "no se ha instalado $f"
     done
     for f in "Vadov.lnk" "Vadov básico.lnk" "Manual de vadov-informe.lnk"; do

@@ -196,5 +196,3 @@ SaveOutcome TRecordXlsx::Write(const std::string& path) {
     const int closed = out.Close();
     return SaveOutcome{wrote != IoCode::Ok ? wrote : closed, true};
 }
-
-bool XlsxAvailable() { return true; }
