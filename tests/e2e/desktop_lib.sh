@@ -14,6 +14,25 @@ desktop_stop() {
     for pid in "${DESKTOP_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
 }
 
+# x_desktop_with_panel <window manager>: once the X window manager just started (its output in
+# wm.log) has taken the screen, starts xfce's panel and waits until it reserves the top of the
+# screen; the program then starts on this X display.
+x_desktop_with_panel() {
+    local end=$(($(now_ms) + 20000))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        [ "$(now_ms)" -lt "$end" ] || fail "$1 no arranca: $(tail -5 "$WORK/wm.log")"
+        sleep 0.05
+    done
+    xfce4-panel >"$WORK/panel.log" 2>&1 &
+    DESKTOP_PIDS+=($!)
+    until xprop -root _NET_WORKAREA 2>/dev/null | grep -qE '= 0, [1-9]'; do
+        [ "$(now_ms)" -lt "$end" ] || fail "el panel no aparece bajo $1"
+        sleep 0.05
+    done
+    PROGRAM_ENV=(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "DISPLAY=$DISPLAY")
+    PROGRAM_X=$DISPLAY
+}
+
 # start_desktop xfce|wayland|xwayland|mutter|mutter-wayland: starts the desktop and sets
 # PROGRAM_ENV, the display settings the program starts with (as a desktop session sets them),
 # and PROGRAM_X, the X display the program shows its windows on (empty on native Wayland).
@@ -27,22 +46,9 @@ start_desktop() {
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     case "$kind" in
     xfce)
-        xfwm4 --compositor=off >"$WORK/xfwm4.log" 2>&1 &
+        xfwm4 --compositor=off >"$WORK/wm.log" 2>&1 &
         DESKTOP_PIDS+=($!)
-        end=$(($(now_ms) + 20000))
-        until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-            [ "$(now_ms)" -lt "$end" ] || fail "xfwm4 no arranca"
-            sleep 0.05
-        done
-        xfce4-panel >"$WORK/panel.log" 2>&1 &
-        DESKTOP_PIDS+=($!)
-        # The panel reserves the top of the screen once it is there.
-        until xprop -root _NET_WORKAREA 2>/dev/null | grep -qE '= 0, [1-9]'; do
-            [ "$(now_ms)" -lt "$end" ] || fail "el panel de xfce no aparece"
-            sleep 0.05
-        done
-        PROGRAM_ENV=(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "DISPLAY=$DISPLAY")
-        PROGRAM_X=$DISPLAY
+        x_desktop_with_panel xfwm4
         ;;
     mutter)
         # GNOME on X: mutter manages and composites the windows (with Mesa's software GL);
@@ -50,21 +56,9 @@ start_desktop() {
         # bar. Whole repaints: with the software GL on Xvfb, mutter's partial ones leave parts of
         # earlier pictures on the screen (lines of the distraction that the window no longer has).
         CLUTTER_PAINT=disable-clipped-redraws mutter --x11 --replace --sm-disable \
-            >"$WORK/mutter.log" 2>&1 &
+            >"$WORK/wm.log" 2>&1 &
         DESKTOP_PIDS+=($!)
-        end=$(($(now_ms) + 20000))
-        until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-            [ "$(now_ms)" -lt "$end" ] || fail "mutter no arranca: $(tail -5 "$WORK/mutter.log")"
-            sleep 0.05
-        done
-        xfce4-panel >"$WORK/panel.log" 2>&1 &
-        DESKTOP_PIDS+=($!)
-        until xprop -root _NET_WORKAREA 2>/dev/null | grep -qE '= 0, [1-9]'; do
-            [ "$(now_ms)" -lt "$end" ] || fail "el panel no aparece bajo mutter"
-            sleep 0.05
-        done
-        PROGRAM_ENV=(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "DISPLAY=$DISPLAY")
-        PROGRAM_X=$DISPLAY
+        x_desktop_with_panel mutter
         ;;
     mutter-wayland)
         # GNOME on Wayland: mutter nested in a window of the Xvfb display, as large as it. Without
