@@ -13,6 +13,7 @@
 #include "platform/line_pixels.h"
 #include "platform/qt_bridge.h"
 #include "platform/screen.h"
+#include "platform/window_system.h"
 
 namespace {
 
@@ -21,6 +22,12 @@ ScreenSurface* instance = nullptr;
 // How long the window system may take to show the surface full screen. A window manager that
 // does not put the surface over the whole screen is given this long before the test goes on.
 constexpr int kShowWaitMs = 1000;
+
+// How long a compositor's opening effect may take, counted from the request to show the surface
+// (mutter's grows a new window for 250 ms, then the next frame shows it whole). Where it is waited
+// for, the surface stays blank this long before what runs on it starts, so that the grid does not
+// appear while the blank is still growing.
+constexpr int kOpeningEffectMs = 300;
 
 // How long after the surface asks for the full-screen state again the window manager's reports
 // count as its answer to that.
@@ -103,11 +110,13 @@ void ScreenSurface::waitUntilShown() {
     const QRect whole = screen()->geometry();
     QElapsedTimer waited;
     waited.start();
+    const int effectMs = WaitForOpeningEffect() ? kOpeningEffectMs : 0;
     // Active too: the activation repaints the surface and what stands on it, which would
     // otherwise come as a second, whole-surface picture just after the first one of the test.
     auto shownWhole = [&] {
         const QWindow* window = windowHandle();
-        return window != nullptr && window->isExposed() && geometry() == whole && isActiveWindow();
+        return window != nullptr && window->isExposed() && geometry() == whole &&
+               isActiveWindow() && waited.elapsed() >= effectMs;
     };
     if (!shownWhole()) {
         // Nothing but the window system's answers is handled meanwhile: no input, and the

@@ -1,11 +1,12 @@
-// bench_grid_shown [runs]: the time from a test's StartTime to the first frame on the screen
-// that shows its grid, in the full edition's real main window on whatever desktop the program
-// starts on. A second thread reads the screen's pixels from the X display named by
+// bench_grid_shown [runs [limit-ms]]: the time from a test's StartTime to the first frame on the
+// screen that shows its grid, in the full edition's real main window on whatever desktop the
+// program starts on. A second thread reads the screen's pixels from the X display named by
 // BENCH_SCREEN_DISPLAY (by default DISPLAY): for a nested compositor, the X display its output
 // window stands on. A frame shows the grid once it holds the cells' grey borders (#B6B6B6); the
 // grid is drawn whole at once. Each reading is timed on the clock StartTime is read from, so the
 // grid appeared after the last reading without it began and before the first reading with it
-// ended: both bounds are printed.
+// ended: both bounds are printed. With a limit, the exit code is 1 when the upper bound's p90
+// exceeds it (the end-to-end tests' use).
 #include <xcb/xcb.h>
 
 #include <QApplication>
@@ -115,6 +116,7 @@ double percentile(std::vector<double> v, double p) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 20;
+    const double limitMs = argc > 2 ? std::atof(argv[2]) : 0;
     const char* screenDisplay = std::getenv("BENCH_SCREEN_DISPLAY");
     if (screenDisplay == nullptr) screenDisplay = std::getenv("DISPLAY");
     TVadovApp app(FullEdition);
@@ -155,5 +157,9 @@ int main(int argc, char** argv) {
         qPrintable(QGuiApplication::platformName()), runs, percentile(upper, 0.5),
         percentile(upper, 0.9), percentile(upper, 1.0), percentile(lower, 0.5),
         percentile(lower, 1.0));
+    if (limitMs > 0 && percentile(upper, 0.9) > limitMs) {
+        std::printf("FALLO: la rejilla se ve más de %.0f ms después de StartTime\n", limitMs);
+        return 1;
+    }
     return 0;
 }
