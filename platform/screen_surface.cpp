@@ -129,9 +129,12 @@ void ScreenSurface::waitUntilShown() {
         poll.start(1);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    // Painted now, so that the blank is on the screen before whatever runs on it starts.
+    // What is still to be painted is painted now, so that the blank is on the screen before
+    // whatever runs on it starts. What the window system has shown is not painted again: a
+    // compositor that has just ended its opening effect may miss a picture that follows another
+    // within a frame (mutter on X went on showing the blank while the grid was on the window).
     overlay_->setGeometry(rect());
-    repaint();
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
 
 void ScreenSurface::hideOtherWindows(QWidget* active) {

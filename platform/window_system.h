@@ -36,8 +36,7 @@ bool ConnectWindowSystem(WindowSystemConnection& connection, const char* program
 constexpr int kNoDisplayExitCode = 1;
 
 // Whether the surface must wait out a compositor's opening effect before what runs on it starts:
-// on Wayland, where every window reaches the screen through the compositor, which may grow a
-// newly shown window into place (mutter's effect takes 250 ms, GNOME Shell's 150 ms) and tells
-// the program nothing about it. X compositing managers have such effects too, but waiting there
-// made mutter 43 on X stop updating the screen now and then, so on X the surface does not wait.
+// on Wayland, where every window reaches the screen through the compositor, and on X where a
+// compositing manager runs. Either may grow a newly shown window into place (mutter's effect
+// takes 250 ms, GNOME Shell's 150 ms) and tells the program nothing about it.
 bool WaitForOpeningEffect();
