@@ -330,7 +330,9 @@ pixels_differing() {
     { compare -metric AE "$SHOTS/$1.png" "$SHOTS/$2.png" null: 2>&1 || true; } | awk '{ print int($1) }'
 }
 
-# choose_record <index>: in the open record chooser, double-clicks the entry and closes it.
+# choose_record <index>: in the open record chooser, double-clicks the entry and closes it
+# (Escape; under Wine "Cancelar" is clicked: as with the about box, on a loaded machine Wine may
+# leave the chooser with the X focus but not active, and Escape is lost).
 choose_record() {
     local chooser row=16 before
     chooser=$(wait_window '^Elecci')
@@ -342,7 +344,11 @@ choose_record() {
     park_mouse
     # The chosen record is drawn behind the chooser, and the entry shown as chosen.
     settle "" "$before" 500 || true
-    xdotool key Escape
+    if [ -n "${VADOV_E2E_WINE:-}" ]; then
+        click_dlu "$chooser" 110 104 52 34      # "Cancelar"
+    else
+        xdotool key Escape
+    fi
     wait_gone '^Elecci' || fail "el selector de registros no se cierra"
 }
 
