@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -10,12 +9,14 @@
 
 namespace {
 
-// The X screen the program shows its windows on: the number after the dot in DISPLAY.
+// The X screen the program shows its windows on, as xcb reads it from DISPLAY.
 int xScreenNumber() {
-    const char* display = std::getenv("DISPLAY");
-    const char* dot = display ? std::strrchr(display, '.') : nullptr;
-    const char* colon = display ? std::strrchr(display, ':') : nullptr;
-    return dot != nullptr && colon != nullptr && dot > colon ? std::atoi(dot + 1) : 0;
+    char* host = nullptr;
+    int display = 0;
+    int screen = 0;
+    if (xcb_parse_display(nullptr, &host, &display, &screen) == 0) return 0;
+    std::free(host);
+    return screen;
 }
 
 // Whether a compositing manager runs on the X display: it owns the _NET_WM_CM_S<screen>
