@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -14,6 +13,7 @@
 #include "platform/qt_bridge.h"
 #include "platform/screen.h"
 #include "platform/window_system.h"
+#include "platform/window_system_wait.h"
 
 namespace {
 
@@ -28,6 +28,9 @@ constexpr int kShowWaitMs = 1000;
 // for, the surface stays blank this long before what runs on it starts, so that the grid does not
 // appear while the blank is still growing.
 constexpr int kOpeningEffectMs = 300;
+
+// How long the window manager may take to take the surface out of the full-screen state.
+constexpr int kLeaveAnswerMs = 250;
 
 // How long after the surface asks for the full-screen state again the window manager's reports
 // count as its answer to that.
@@ -118,17 +121,9 @@ void ScreenSurface::waitUntilShown() {
         return window != nullptr && window->isExposed() && geometry() == whole &&
                isActiveWindow() && waited.elapsed() >= effectMs;
     };
-    if (!shownWhole()) {
-        // Nothing but the window system's answers is handled meanwhile: no input, and the
-        // test's timers are not running yet.
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (shownWhole() || waited.elapsed() >= kShowWaitMs) loop.quit();
-        });
-        poll.start(1);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
+    // Nothing but the window system's answers is handled meanwhile: no input, and the test's
+    // timers are not running yet.
+    AwaitWindowSystem(waited, kShowWaitMs, shownWhole);
     // What is still to be painted is painted now, so that the blank is on the screen before
     // whatever runs on it starts. What the window system has shown is not painted again: a
     // compositor that has just ended its opening effect may miss a picture that follows another
@@ -201,10 +196,16 @@ void ScreenSurface::Clear(const QRect& area) {
     if (rectangles_.empty()) {
         // Nothing is shown any more: lines left beyond the screen's edges go as well.
         lines_.clear();
-        // Out of the full-screen state first: a compositor may otherwise go on showing the
-        // surface's last picture (weston with XWayland does).
+        // Out of the full-screen state first, and the window manager's answer awaited: a
+        // compositor may otherwise go on showing the surface's last picture, or one of its own
+        // (weston with XWayland does).
         setWindowState(windowState() & ~Qt::WindowFullScreen);
+        AwaitFullScreenLeft(this, kLeaveAnswerMs);
         hide();
+        // On X the surface is a new window each time it is shown: a window manager may keep
+        // what it knew of a withdrawn window (weston's XWayland showed it again below its panel,
+        // out of the full-screen state, when a test followed another within a second).
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) destroy();
         bringBackOtherWindows();
     } else {
         update(area);

@@ -3,10 +3,14 @@
 // program starts on. A second thread reads the screen's pixels from the X display named by
 // BENCH_SCREEN_DISPLAY (by default DISPLAY): for a nested compositor, the X display its output
 // window stands on. A frame shows the grid once it holds the cells' grey borders (#B6B6B6); the
-// grid is drawn whole at once. Each reading is timed on the clock StartTime is read from, so the
+// grid is drawn whole at once. That frame must show nothing but the test screen at the screen's
+// edges, where panels stand (all white: the top and bottom 40 rows, the left and right 16
+// columns, leaving out the blank's one-pixel outline and the bottom-right corner, where the
+// tests park the pointer). Each reading is timed on the clock StartTime is read from, so the
 // grid appeared after the last reading without it began and before the first reading with it
 // ended: both bounds are printed. With a limit, the exit code is 1 when the upper bound's median
-// exceeds it (the end-to-end tests' use); a grid not seen within 5 s ends the run with exit code 1.
+// exceeds it or when a frame with a grid showed anything else at the edges (the end-to-end tests'
+// use); a grid not seen within 5 s ends the run with exit code 1.
 #include <xcb/xcb.h>
 
 #include <QApplication>
@@ -30,11 +34,29 @@ namespace {
 constexpr std::uint32_t kCellBorder = 0xB6B6B6;
 constexpr int kBorderPixels = 2000;  // a whole grid has about twice as many
 constexpr double kGiveUpSeconds = 5;
+constexpr int kEdgeRows = 40;
+constexpr int kEdgeColumns = 16;
+constexpr int kPointerCorner = 8;
 
 struct Sighting {
     double lastWithout = 0;  // start of the last reading without the grid
     double firstWith = 0;    // end of the first reading with it
+    int edgePixels = 0;      // pixels at the edges of that reading that are not white
 };
+
+// How many pixels of a screen's reading at its edges are not white.
+int edgePixelsNotWhite(const std::uint32_t* pixels, int width, int height) {
+    int count = 0;
+    for (int y = 1; y < height - 1; ++y) {
+        const bool edgeRow = y < kEdgeRows || y >= height - kEdgeRows;
+        for (int x = 1; x < width - 1; ++x) {
+            if (!edgeRow && x >= kEdgeColumns && x < width - kEdgeColumns) continue;
+            if (x >= width - kPointerCorner && y >= height - kPointerCorner) continue;
+            count += (pixels[y * width + x] & 0xFFFFFF) != 0xFFFFFF;
+        }
+    }
+    return count;
+}
 
 class ScreenWatcher {
   public:
@@ -67,7 +89,8 @@ class ScreenWatcher {
     }
 
   private:
-    bool gridShown() {
+    // Whether the screen shows a grid; if so, edgePixels tells what its edges show.
+    bool gridShown(int& edgePixels) {
         auto cookie = xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen_->root, 0, 0,
                                     screen_->width_in_pixels, screen_->height_in_pixels, ~0u);
         xcb_get_image_reply_t* reply = xcb_get_image_reply(connection_, cookie, nullptr);
@@ -76,14 +99,20 @@ class ScreenWatcher {
         const int count = xcb_get_image_data_length(reply) / 4;
         int border = 0;
         for (int i = 0; i < count; ++i) border += (pixels[i] & 0xFFFFFF) == kCellBorder;
+        const bool shown = border >= kBorderPixels;
+        if (shown && count == screen_->width_in_pixels * screen_->height_in_pixels) {
+            edgePixels =
+                edgePixelsNotWhite(pixels, screen_->width_in_pixels, screen_->height_in_pixels);
+        }
         std::free(reply);
-        return border >= kBorderPixels;
+        return shown;
     }
     void run() {
         double lastWithout = 0;
         while (!stop_) {
             const double begun = MonotonicSeconds();
-            const bool shown = gridShown();
+            int edgePixels = 0;
+            const bool shown = gridShown(edgePixels);
             const double ended = MonotonicSeconds();
             std::lock_guard lock(mutex_);
             if (!armed_) continue;
@@ -91,7 +120,7 @@ class ScreenWatcher {
                 lastWithout = begun;
                 cleared_ = true;
             } else if (cleared_) {
-                sighting_ = Sighting{lastWithout, ended};
+                sighting_ = Sighting{lastWithout, ended, edgePixels};
                 seen_ = true;
                 armed_ = false;
             }
@@ -131,6 +160,7 @@ int main(int argc, char** argv) {
     }
     window->Item(ID_FILE_NAME).SetText("x.tbl");
     std::vector<double> upper, lower;
+    int desktopShown = 0;  // tests whose grid came with something else at the screen's edges
     bool givenUp = false;
     QTimer ender;
     QObject::connect(&ender, &QTimer::timeout, [&] {
@@ -155,18 +185,28 @@ int main(int argc, char** argv) {
         const Sighting seen = watcher.Last();
         upper.push_back((seen.firstWith - TestRun.StartTime) * 1000);
         lower.push_back((seen.lastWithout - TestRun.StartTime) * 1000);
-        std::printf("run %2zu: grid on the screen %.2f to %.2f ms after StartTime\n", upper.size(),
-                    lower.back(), upper.back());
+        desktopShown += seen.edgePixels > 0;
+        std::printf("run %2zu: grid on the screen %.2f to %.2f ms after StartTime%s\n",
+                    upper.size(), lower.back(), upper.back(),
+                    seen.edgePixels > 0 ? ", the screen's edges not blank" : "");
+        if (seen.edgePixels > 0) std::printf("        %d pixels not white\n", seen.edgePixels);
         QTimer::singleShot(300, next);
     };
     QTimer::singleShot(300, next);
     QApplication::exec();
     std::printf(
         "platform %s, %d runs: after StartTime, upper bound p50 %.2f ms, p90 %.2f ms, max "
-        "%.2f ms; lower bound p50 %.2f ms, max %.2f ms\n",
+        "%.2f ms; lower bound p50 %.2f ms, max %.2f ms; edges not blank in %d\n",
         qPrintable(QGuiApplication::platformName()), runs, percentile(upper, 0.5),
         percentile(upper, 0.9), percentile(upper, 1.0), percentile(lower, 0.5),
-        percentile(lower, 1.0));
+        percentile(lower, 1.0), desktopShown);
+    if (limitMs > 0 && desktopShown > 0) {
+        std::printf(
+            "FALLO: en %d tests la rejilla no se ve sola: los bordes de la pantalla no están en "
+            "blanco\n",
+            desktopShown);
+        return 1;
+    }
     if (limitMs > 0 && percentile(upper, 0.5) > limitMs) {
         std::printf("FALLO: la rejilla se ve más de %.0f ms después de StartTime\n", limitMs);
         return 1;

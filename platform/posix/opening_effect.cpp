@@ -1,10 +1,8 @@
-#include <xcb/xcb.h>
-
 #include <QGuiApplication>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
+#include "platform/posix/x_connection.h"
 #include "platform/window_system.h"
 
 namespace {
@@ -22,21 +20,13 @@ int xScreenNumber() {
 // Whether a compositing manager runs on the X display: it owns the _NET_WM_CM_S<screen>
 // selection while it composites.
 bool xCompositingManagerRuns() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    xcb_connection_t* connection = ProgramXConnection();
     if (connection == nullptr) return false;
     const std::string name = "_NET_WM_CM_S" + std::to_string(xScreenNumber());
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(
-            connection,
-            xcb_intern_atom(connection, 1, static_cast<uint16_t>(name.size()), name.c_str()),
-            nullptr),
-        &std::free);
-    if (atom == nullptr || atom->atom == XCB_ATOM_NONE) return false;
-    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom),
-                                      nullptr),
-        &std::free);
+    const xcb_atom_t selection = KnownXAtom(connection, name.c_str());
+    if (selection == XCB_ATOM_NONE) return false;
+    auto owner = TakeXReply(xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, selection), nullptr));
     return owner != nullptr && owner->owner != XCB_WINDOW_NONE;
 }
 
