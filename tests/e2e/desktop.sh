@@ -166,10 +166,19 @@ until [ "$(desktop_edges_blank_count)" -gt 1000 ]; do           # the desktop is
     [ "$(now_ms)" -lt "$end" ] || fail "el test no termina"
     sleep 0.05
 done
+# Nothing of the test is left on the screen: of its white blank no more than the main window's
+# own white (its edits and list) stays, once the compositor has faded out the test screen's last
+# picture (weston takes about half a second; its first frames barely change).
+screen_white() {
+    xwd -root -silent | convert xwd:- -colorspace gray -threshold 99% -format '%[fx:mean]' info:
+}
+end=$(($(now_ms) + 3000))
+until awk -v w="$(screen_white)" 'BEGIN { exit !(w < 0.15) }'; do
+    [ "$(now_ms)" -lt "$end" ] || break
+    sleep 0.05
+done
 wait_still
 shot "$kind-after"
-# Nothing of the test is left on the screen: of its white blank no more than the main window's
-# own white (its edits and list) stays.
 white=$(convert "$SHOTS/$kind-after.png" -colorspace gray -threshold 99% -format '%[fx:mean]' info:)
 awk -v w="$white" 'BEGIN { exit !(w < 0.15) }' ||
     fail "la pantalla del test sigue a la vista tras el test (blanco: $white)"
