@@ -4,10 +4,10 @@
 // BENCH_SCREEN_DISPLAY (by default DISPLAY): for a nested compositor, the X display its output
 // window stands on. A frame shows the grid once it holds the cells' grey borders (#B6B6B6); the
 // grid is drawn whole at once. That frame must show nothing but the test screen at the screen's
-// edges, where panels stand (all white: the top and bottom 40 rows, the left and right 16
-// columns, leaving out the blank's one-pixel outline and the bottom-right corner, where the
-// tests park the pointer). Each reading is timed on the clock StartTime is read from, so the
-// grid appeared after the last reading without it began and before the first reading with it
+// edges, where panels stand (all white, each channel 252 or more: the top and bottom 40 rows, the
+// left and right 16 columns, leaving out the blank's outline and the bottom-right corner,
+// where the tests park the pointer). Each reading is timed on the clock StartTime is read from, so
+// the grid appeared after the last reading without it began and before the first reading with it
 // ended: both bounds are printed. With a limit, the exit code is 1 when the upper bound's median
 // exceeds it or when a frame with a grid showed anything else at the edges (the end-to-end tests'
 // use); a grid not seen within 5 s ends the run with exit code 1.
@@ -37,25 +37,47 @@ constexpr double kGiveUpSeconds = 5;
 constexpr int kEdgeRows = 40;
 constexpr int kEdgeColumns = 16;
 constexpr int kPointerCorner = 8;
+constexpr std::uint32_t kNearlyWhite = 0xFC;
+// The blank's outline runs along the screen's edges; in the last frame of an opening effect that
+// has not quite ended, scaled by a hair, it stands one pixel further in.
+constexpr int kOutline = 2;
+
+// What a reading shows at the screen's edges that is not white: how many pixels, and where.
+struct Edges {
+    int count = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
 
 struct Sighting {
     double lastWithout = 0;  // start of the last reading without the grid
     double firstWith = 0;    // end of the first reading with it
-    int edgePixels = 0;      // pixels at the edges of that reading that are not white
+    Edges edges;             // what that reading shows at the edges
 };
 
-// How many pixels of a screen's reading at its edges are not white.
-int edgePixelsNotWhite(const std::uint32_t* pixels, int width, int height) {
-    int count = 0;
-    for (int y = 1; y < height - 1; ++y) {
+// Whether a pixel is the blank's white. Under load the grid may come in the last frame of a
+// compositor's opening effect (mutter nested, on 2 processors: 1 or 2 tests of 10), which draws
+// the blank at 254 of 255; no desktop's panel or background is that light.
+bool blank(std::uint32_t pixel) {
+    return ((pixel >> 16) & 0xFF) >= kNearlyWhite && ((pixel >> 8) & 0xFF) >= kNearlyWhite &&
+           (pixel & 0xFF) >= kNearlyWhite;
+}
+
+Edges edgesNotWhite(const std::uint32_t* pixels, int width, int height) {
+    Edges edges{0, width, height, -1, -1};
+    for (int y = kOutline; y < height - kOutline; ++y) {
         const bool edgeRow = y < kEdgeRows || y >= height - kEdgeRows;
-        for (int x = 1; x < width - 1; ++x) {
+        for (int x = kOutline; x < width - kOutline; ++x) {
             if (!edgeRow && x >= kEdgeColumns && x < width - kEdgeColumns) continue;
             if (x >= width - kPointerCorner && y >= height - kPointerCorner) continue;
-            count += (pixels[y * width + x] & 0xFFFFFF) != 0xFFFFFF;
+            if (blank(pixels[y * width + x])) continue;
+            ++edges.count;
+            edges.left = std::min(edges.left, x);
+            edges.top = std::min(edges.top, y);
+            edges.right = std::max(edges.right, x);
+            edges.bottom = std::max(edges.bottom, y);
         }
     }
-    return count;
+    return edges;
 }
 
 class ScreenWatcher {
@@ -89,8 +111,8 @@ class ScreenWatcher {
     }
 
   private:
-    // Whether the screen shows a grid; if so, edgePixels tells what its edges show.
-    bool gridShown(int& edgePixels) {
+    // Whether the screen shows a grid; if so, edges tells what its edges show.
+    bool gridShown(Edges& edges) {
         auto cookie = xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen_->root, 0, 0,
                                     screen_->width_in_pixels, screen_->height_in_pixels, ~0u);
         xcb_get_image_reply_t* reply = xcb_get_image_reply(connection_, cookie, nullptr);
@@ -101,8 +123,7 @@ class ScreenWatcher {
         for (int i = 0; i < count; ++i) border += (pixels[i] & 0xFFFFFF) == kCellBorder;
         const bool shown = border >= kBorderPixels;
         if (shown && count == screen_->width_in_pixels * screen_->height_in_pixels) {
-            edgePixels =
-                edgePixelsNotWhite(pixels, screen_->width_in_pixels, screen_->height_in_pixels);
+            edges = edgesNotWhite(pixels, screen_->width_in_pixels, screen_->height_in_pixels);
         }
         std::free(reply);
         return shown;
@@ -111,8 +132,8 @@ class ScreenWatcher {
         double lastWithout = 0;
         while (!stop_) {
             const double begun = MonotonicSeconds();
-            int edgePixels = 0;
-            const bool shown = gridShown(edgePixels);
+            Edges edges;
+            const bool shown = gridShown(edges);
             const double ended = MonotonicSeconds();
             std::lock_guard lock(mutex_);
             if (!armed_) continue;
@@ -120,7 +141,7 @@ class ScreenWatcher {
                 lastWithout = begun;
                 cleared_ = true;
             } else if (cleared_) {
-                sighting_ = Sighting{lastWithout, ended, edgePixels};
+                sighting_ = Sighting{lastWithout, ended, edges};
                 seen_ = true;
                 armed_ = false;
             }
@@ -185,11 +206,15 @@ int main(int argc, char** argv) {
         const Sighting seen = watcher.Last();
         upper.push_back((seen.firstWith - TestRun.StartTime) * 1000);
         lower.push_back((seen.lastWithout - TestRun.StartTime) * 1000);
-        desktopShown += seen.edgePixels > 0;
-        std::printf("run %2zu: grid on the screen %.2f to %.2f ms after StartTime%s\n",
-                    upper.size(), lower.back(), upper.back(),
-                    seen.edgePixels > 0 ? ", the screen's edges not blank" : "");
-        if (seen.edgePixels > 0) std::printf("        %d pixels not white\n", seen.edgePixels);
+        desktopShown += seen.edges.count > 0;
+        std::printf("run %2zu: grid on the screen %.2f to %.2f ms after StartTime", upper.size(),
+                    lower.back(), upper.back());
+        if (seen.edges.count > 0) {
+            std::printf(", the screen's edges not blank: %d pixels from (%d, %d) to (%d, %d)",
+                        seen.edges.count, seen.edges.left, seen.edges.top, seen.edges.right,
+                        seen.edges.bottom);
+        }
+        std::printf("\n");
         QTimer::singleShot(300, next);
     };
     QTimer::singleShot(300, next);
