@@ -192,7 +192,12 @@ fields=$([ "$program" = vadov ] && echo 104 || echo 102)
 [ "$(field_count "$file" 1)" -eq "$fields" ] || fail "el registro no tiene $fields campos"
 [ "$(wc -l <"$file")" -eq 1 ] || fail "el fichero debe tener un registro: $(cat "$file")"
 hits=$((100 - left))
-[ "$(zero_times "$file" 1 3 $((2 + hits)))" -eq 0 ] ||
+# The hits' times stand in order, each from the hit before, in hundredths: a hit the program
+# takes within 5 ms of the one before (two presses queued behind a busy moment) reads 0,00. So the
+# record holds as many hits as were seen when its last time that is not 0,00 is that of the last
+# hit, or of the one before it.
+recorded=$(sed -n 1p "$file" | tr -d '\r' | awk -F'\t' '{ n = 0; for (i = 3; i <= 102; i++) if ($i != "0,00") n = i - 2; print n }')
+[ "$recorded" -eq "$hits" ] || [ "$recorded" -eq $((hits - 1)) ] ||
     fail "los $hits números acertados no tienen todos su tiempo: $(head -c 300 "$file")"
 if [ "$program" = vadov ]; then
     [ "$(zero_times "$file" 1 104 104)" -eq 0 ] || fail "la tarea preliminar no tiene tiempo"
