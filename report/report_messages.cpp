@@ -8,7 +8,7 @@
 #include "storage/io_error_text.h"
 
 int Say(int code, const std::string& about, const std::string& message) {
-    const std::string line = std::string(kInformeProgram) + ": " +
+    const std::string line = std::string(kReportProgram) + ": " +
                              (about.empty() ? std::string() : about + ": ") + message + "\n";
     std::fputs(line.c_str(), stderr);
     return code;

@@ -6,7 +6,7 @@
 
 // The messages of vadov-informe, one line each on the standard error, "vadov-informe: " first.
 
-inline constexpr const char* kInformeProgram = "vadov-informe";
+inline constexpr const char* kReportProgram = "vadov-informe";
 
 // Writes "vadov-informe: about: message" (without "about: " when about is empty) and gives
 // code, the exit code that goes with it.

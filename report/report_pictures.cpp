@@ -1,4 +1,4 @@
-#include "report/informe_pictures.h"
+#include "report/report_pictures.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -89,7 +89,7 @@ int WriteChart(const ReportOptions& options) {
 }
 
 void ShowProgress(int done, int total) {
-    std::fprintf(stderr, "\r%s: página %d de %d", kInformeProgram, done, total);
+    std::fprintf(stderr, "\r%s: página %d de %d", kReportProgram, done, total);
     if (done == total) std::fputs("\n", stderr);
     std::fflush(stderr);
 }

@@ -1,4 +1,4 @@
-#include "report/informe.h"
+#include "report/report_run.h"
 
 #include <cstdio>
 
@@ -65,12 +65,12 @@ int WriteXlsx(const ReportOptions& options) {
 
 }  // namespace
 
-int RunInforme(const std::vector<std::string>& args, const PictureWriter& pictures) {
+int RunReport(const std::vector<std::string>& args, const PictureWriter& pictures) {
     ReportOptions options;
     std::string error;
     if (!ParseReportOptions(args, options, error)) {
         Say(ReportExit::Usage, {}, error);
-        std::fprintf(stderr, "Pruebe «%s --ayuda» para más información.\n", kInformeProgram);
+        std::fprintf(stderr, "Pruebe «%s --ayuda» para más información.\n", kReportProgram);
         return ReportExit::Usage;
     }
     if (options.mode == ReportMode::Help) {
@@ -78,7 +78,7 @@ int RunInforme(const std::vector<std::string>& args, const PictureWriter& pictur
         return ReportExit::Done;
     }
     if (options.mode == ReportMode::Version) {
-        std::printf("%s %s\n", kInformeProgram, kVadovVersion);
+        std::printf("%s %s\n", kReportProgram, kVadovVersion);
         return ReportExit::Done;
     }
     if (options.mode == ReportMode::Table) return WriteTable(options);

@@ -210,7 +210,7 @@ class ReportChartTest : public QObject {
 
         const QString png = dir_.filePath(QStringLiteral("grafico.png"));
         const Outcome outcome =
-            RunInforme(QStringList{"--grafico", QString::number(record), png, file} + options);
+            RunReport(QStringList{"--grafico", QString::number(record), png, file} + options);
         QCOMPARE(outcome.err, QByteArray());
         QCOMPARE(outcome.exitCode, 0);
         const QImage chart = QImage(png).convertToFormat(QImage::Format_RGB32);
@@ -255,7 +255,7 @@ class ReportChartTest : public QObject {
         const QString svg = dir_.filePath(QStringLiteral("g.SVG"));
         const QString pdf = dir_.filePath(QStringLiteral("g.pdf"));
         for (const QString& out : {png, svg, pdf})
-            QCOMPARE(RunInforme(QStringList{"--grafico", "8", out, fixture_} + options).exitCode,
+            QCOMPARE(RunReport(QStringList{"--grafico", "8", out, fixture_} + options).exitCode,
                      0);
         const QSize size = QImage(png).size();
 
@@ -339,7 +339,7 @@ class ReportChartTest : public QObject {
         QVERIFY2(!pdfinfo.isEmpty() && !pdftoppm.isEmpty() && !pdftotext.isEmpty(),
                  "poppler-utils is needed");
         const QString pdf = dir_.filePath(QStringLiteral("informe.pdf"));
-        const Outcome outcome = RunInforme(QStringList{"--pdf", pdf, fixture_} + options);
+        const Outcome outcome = RunReport(QStringList{"--pdf", pdf, fixture_} + options);
         QCOMPARE(outcome.err,
                  FixtureWarnings(fixture_, options.isEmpty() ? QList<int>{} : QList<int>{2, 3, 8}));
         QCOMPARE(outcome.exitCode, 0);
@@ -375,7 +375,7 @@ class ReportChartTest : public QObject {
 
         // The chart as the program draws it for that record, to measure the page against.
         const QString png = dir_.filePath(QStringLiteral("uno.png"));
-        QCOMPARE(RunInforme({"--grafico", chosen ? "2" : "1", png, fixture_}).exitCode, 0);
+        QCOMPARE(RunReport({"--grafico", chosen ? "2" : "1", png, fixture_}).exitCode, 0);
         const QImage chart(png);
         const int greyInChart = CountPixels(chart, [](QRgb c) { return c == kChartGrey; });
         const int greyOnPage = CountPixels(page, [](QRgb c) { return c == kChartGrey; });
@@ -397,7 +397,7 @@ class ReportChartTest : public QObject {
         // Each page's words, each space between them one space, ligatures as letters.
         auto pages = [&](const QStringList& args) {
             const QString pdf = dir_.filePath(QStringLiteral("texto.pdf"));
-            const Outcome outcome = RunInforme(QStringList{"--pdf", pdf} + args);
+            const Outcome outcome = RunReport(QStringList{"--pdf", pdf} + args);
             QStringList texts;
             if (outcome.exitCode != 0) return texts;
             const QString text =
@@ -506,7 +506,7 @@ class ReportChartTest : public QObject {
         QVERIFY2(QFileInfo(pdf).size() <= 27 * 10'000,
                  QByteArray::number(QFileInfo(pdf).size()).constData());
         // Not on a pipe.
-        const Outcome piped = RunInforme({"--pdf", pdf, file});
+        const Outcome piped = RunReport({"--pdf", pdf, file});
         QCOMPARE(piped.exitCode, 0);
         QVERIFY2(!piped.err.contains("página"), piped.err.constData());
     }

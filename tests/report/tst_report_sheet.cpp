@@ -69,7 +69,7 @@ class ReportSheetTest : public QObject {
 
     void typedCells() {
         const QString xlsx = dir_.filePath(QStringLiteral("hoja.xlsx"));
-        const Outcome outcome = RunInforme({"--xlsx", xlsx, fixture_, keys_});
+        const Outcome outcome = RunReport({"--xlsx", xlsx, fixture_, keys_});
         QCOMPARE(outcome.exitCode, 0);
         QCOMPARE(outcome.err, FixtureWarnings(fixture_));
         const QJsonObject book = Open(xlsx);
@@ -122,7 +122,7 @@ class ReportSheetTest : public QObject {
     // test's even numbers only).
     void chartsOfChosenRecords() {
         const QString xlsx = dir_.filePath(QStringLiteral("graficos.xlsx"));
-        const Outcome outcome = RunInforme({"--xlsx", xlsx, "--registros", "1,8", fixture_, keys_});
+        const Outcome outcome = RunReport({"--xlsx", xlsx, "--registros", "1,8", fixture_, keys_});
         QCOMPARE(outcome.exitCode, 0);
         const QJsonObject book = Open(xlsx);
         QCOMPARE(book["sheets"].toArray(), QJsonArray({"Registros", "Gráficos"}));

@@ -137,7 +137,7 @@ class ReportTextTest : public QObject {
 
     // One line per record the chooser lists, a record hidden behind a byte 26 not among them.
     void table() {
-        const Outcome outcome = RunInforme({fixture_});
+        const Outcome outcome = RunReport({fixture_});
         QCOMPARE(outcome.exitCode, 0);
         QCOMPARE(outcome.out, kTable);
         QCOMPARE(outcome.err, FixtureWarnings(fixture_));
@@ -172,7 +172,7 @@ class ReportTextTest : public QObject {
         QFETCH(QByteArray, expected);
         args.replaceInStrings(QRegularExpression("^@$"), fixture_);
         QFile::remove(Path(output));
-        const Outcome outcome = RunInforme(args, dir_.path());
+        const Outcome outcome = RunReport(args, dir_.path());
         QCOMPARE(outcome.err, FixtureWarnings(fixture_));
         QCOMPARE(outcome.exitCode, 0);
         QCOMPARE(output.isEmpty() ? outcome.out : ReadFile(Path(output)), expected);
@@ -241,11 +241,11 @@ class ReportTextTest : public QObject {
         QVERIFY(WriteFile(path, bytes));
         const QByteArray header = ExpectedCsv(',', '.', {});
         const QByteArray headerSpanish = ExpectedCsv(';', ',', {});
-        const Outcome standard = RunInforme({"--csv", path});
+        const Outcome standard = RunReport({"--csv", path});
         QCOMPARE(standard.exitCode, 0);
         QCOMPARE(standard.out, header.left(header.indexOf('\n') + 1) + expected);
         QCOMPARE(standard.err.count('\n'), warning.isEmpty() ? 0 : int(bytes.count('\n')));
-        const Outcome spanish = RunInforme({"--csv-es", path});
+        const Outcome spanish = RunReport({"--csv-es", path});
         QCOMPARE(spanish.exitCode, 0);
         QCOMPARE(spanish.out,
                  headerSpanish.left(headerSpanish.indexOf('\n') + 1) + expectedSpanish);
@@ -257,7 +257,7 @@ class ReportTextTest : public QObject {
     void figuresInTheTable() {
         const QString path = Path(QStringLiteral("cifras.tbl"));
         QVERIFY(WriteFile(path, FiguresBytes()));
-        const Outcome outcome = RunInforme({path});
+        const Outcome outcome = RunReport({path});
         QCOMPARE(outcome.err, QByteArray());
         QCOMPARE(outcome.exitCode, 0);
         const QList<QByteArray> lines = outcome.out.split('\n');
@@ -339,7 +339,7 @@ class ReportTextTest : public QObject {
         QVERIFY(WriteFile(path, bytes));
         const QByteArray warning = "vadov-informe: " + path.toUtf8() +
                                    ": registro 1: no es un registro de VADOV: " + reason + "\n";
-        const Outcome table = RunInforme({path});
+        const Outcome table = RunReport({path});
         QCOMPARE(table.exitCode, 0);
         const QStringList rows = QString::fromUtf8(table.out).split('\n');
         QCOMPARE(rows[1].mid(25, 5), QStringLiteral("ajeno"));
@@ -351,7 +351,7 @@ class ReportTextTest : public QObject {
         QVERIFY2(!table.err.contains("registro 2:") || bytes.count("\r") > 1,
                  table.err.constData());
 
-        const Outcome csv = RunInforme({"--csv", path});
+        const Outcome csv = RunReport({"--csv", path});
         QCOMPARE(csv.exitCode, 0);
         QCOMPARE(csv.err, table.err);
         const QByteArray row = csv.out.split('\n')[1];
@@ -378,12 +378,12 @@ class ReportTextTest : public QObject {
             }
             return cells;
         };
-        const Outcome standard = RunInforme({"--csv", path});
+        const Outcome standard = RunReport({"--csv", path});
         QCOMPARE(standard.exitCode, 0);
         QCOMPARE(firstCells(standard.out),
                  (QList<QByteArray>{"1,Pérez; J", "2,\"Pérez, J\"", "3,=1+2", "4,+34 600", "5,-5",
                                     "6,@suma", "7,1/12/2026", "8,a=b"}));
-        const Outcome spanish = RunInforme({"--csv-es", path});
+        const Outcome spanish = RunReport({"--csv-es", path});
         QCOMPARE(spanish.exitCode, 0);
         QCOMPARE(firstCells(spanish.out),
                  (QList<QByteArray>{"1;\"Pérez; J\"", "2;Pérez, J", "3;'=1+2", "4;'+34 600",
@@ -395,7 +395,7 @@ class ReportTextTest : public QObject {
         const QString second = Path(QStringLiteral("segundo.tbl"));
         QVERIFY(WriteFile(second, Record("Curva c", "0,00", VaryingTimes(3), "\t0,00\t0,00") +
                                       Record("Otra", "0,00", Repeat("0,00", 100))));
-        const Outcome table = RunInforme({"--clave", "Curva", fixture_, second});
+        const Outcome table = RunReport({"--clave", "Curva", fixture_, second});
         QCOMPARE(table.exitCode, 0);
         QCOMPARE(table.err, QByteArray());
         const QList<QByteArray> rows = table.out.split('\n');
@@ -410,7 +410,7 @@ class ReportTextTest : public QObject {
         QVERIFY2(rows[3].startsWith(second.toUtf8() + "    1 Curva c"), rows[3].constData());
         QCOMPARE(rows[4], QByteArray());
 
-        const Outcome csv = RunInforme({"--csv", "-", fixture_, second});
+        const Outcome csv = RunReport({"--csv", "-", fixture_, second});
         QCOMPARE(csv.exitCode, 0);
         const QList<QByteArray> lines = csv.out.split('\n');
         QCOMPARE(lines.size(), 1 + kFixtureRecords + 2 + 1);
@@ -420,13 +420,13 @@ class ReportTextTest : public QObject {
         QVERIFY(lines[kFixtureRecords + 1].startsWith("1,Curva c,104,"));
         QVERIFY(lines[kFixtureRecords + 1].endsWith("," + second.toUtf8() + ",\r"));
         QVERIFY(lines[kFixtureRecords + 2].startsWith("2,Otra,102,"));
-        const Outcome chosen = RunInforme({"--csv", "--clave=Curva c", fixture_, second});
+        const Outcome chosen = RunReport({"--csv", "--clave=Curva c", fixture_, second});
         QCOMPARE(chosen.out.count('\n'), 2);
         QVERIFY(chosen.out.split('\n')[1].startsWith("1,Curva c,"));
     }
 
     void helpAndVersion() {
-        const Outcome help = RunInforme({"--ayuda"});
+        const Outcome help = RunReport({"--ayuda"});
         QCOMPARE(help.exitCode, 0);
         QVERIFY(help.out.startsWith("Uso: vadov-informe [OPCIONES] FICHERO...\n"));
         for (const char* option :
@@ -434,8 +434,8 @@ class ReportTextTest : public QObject {
               "--xlsx SALIDA.xlsx", "--clave CLAVE", "--registros LISTA", "--numeros", "--orden",
               "--edicion", "--version", "Códigos de salida"})
             QVERIFY2(help.out.contains(option), option);
-        QCOMPARE(RunInforme({"-h"}).out, help.out);
-        const Outcome version = RunInforme({"--version"});
+        QCOMPARE(RunReport({"-h"}).out, help.out);
+        const Outcome version = RunReport({"--version"});
         QCOMPARE(version.exitCode, 0);
         QVERIFY2(QRegularExpression("^vadov-informe \\d+\\.\\d+\\.\\d+\\n$")
                      .match(QString::fromUtf8(version.out))
@@ -583,7 +583,7 @@ class ReportTextTest : public QObject {
         }
         message.replace("@:", fixture_.toUtf8() + ':');
         message.replace("%", dir_.path().toUtf8());
-        const Outcome outcome = RunInforme(args, dir_.path());
+        const Outcome outcome = RunReport(args, dir_.path());
         // The warnings of the records read before the output failed are tested elsewhere.
         QCOMPARE(WithoutWarnings(outcome.err), message);
         QCOMPARE(outcome.exitCode, exitCode);
@@ -610,7 +610,7 @@ class ReportTextTest : public QObject {
         QVERIFY(!QFile::exists(chart));
         const Outcome csv = RunProgram(informe, {"--csv", fixture_});
         QCOMPARE(csv.exitCode, 0);
-        QCOMPARE(csv.out, RunInforme({"--csv", fixture_}).out);
+        QCOMPARE(csv.out, RunReport({"--csv", fixture_}).out);
 
         QVERIFY(QDir().mkpath(QFileInfo(pictures).path()));
         QVERIFY(QFile::copy(QStringLiteral(VADOV_INFORME_GRAFICOS), pictures));
@@ -621,7 +621,7 @@ class ReportTextTest : public QObject {
         QVERIFY(QFile::remove(chart));
         QCOMPARE(drawn.left(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
         // The same picture as the program built beside vadov-informe draws.
-        QCOMPARE(RunInforme(chartArgs).exitCode, 0);
+        QCOMPARE(RunReport(chartArgs).exitCode, 0);
         QCOMPARE(ReadFile(chart), drawn);
         QVERIFY(QFile::remove(chart));
     }
@@ -632,7 +632,7 @@ class ReportTextTest : public QObject {
         if (!QFileInfo::exists(device) && !MakeFullDevice(device)) {
             QSKIP("device nodes can be made only by root, and not on Windows");
         }
-        const Outcome outcome = RunInforme({fixture_}, dir_.path(), device);
+        const Outcome outcome = RunReport({fixture_}, dir_.path(), device);
         QCOMPARE(outcome.exitCode, 4);
         QCOMPARE(WithoutWarnings(outcome.err),
                  Message("salida estándar: " + QString::fromStdString(WriteFailureText())));
@@ -676,7 +676,7 @@ class ReportTextTest : public QObject {
         }
         std::vector<std::string> keys;
         const int code = ListRecordsInFile(device, keys);
-        const Outcome outcome = RunInforme({QString::fromStdString(device)});
+        const Outcome outcome = RunReport({QString::fromStdString(device)});
         if (code == 0) {
             QCOMPARE(outcome.exitCode, 0);
             QCOMPARE(outcome.err, QByteArray());
