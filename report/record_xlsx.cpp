@@ -28,6 +28,8 @@ constexpr const char* kHeader[] = {"Fichero",       "Registro",
                                    "Primera mitad", "Segunda mitad",
                                    "Razón 2.ª/1.ª", "Más lentos"};
 constexpr int kFirstTimeColumn = static_cast<int>(std::size(kHeader));
+// Written in the ratio's cell of a record whose halves depend on an order nobody gave.
+constexpr const char* kNoOrder = "no consta el orden";
 // Rows a chart and its numbers take on the charts' sheet.
 constexpr int kChartRows = 22;
 
@@ -40,7 +42,6 @@ struct XlsxBook {
     lxw_worksheet* charts = nullptr;
     lxw_format* bold = nullptr;
     lxw_format* time = nullptr;
-    lxw_format* ratio = nullptr;
     bool failed = false;
     ~XlsxBook() {
         if (book) workbook_close(book);
@@ -71,8 +72,6 @@ TRecordXlsx::TRecordXlsx(const ReportOptions& options)
     format_set_bold(book_->bold);
     book_->time = workbook_add_format(book_->book);
     format_set_num_format(book_->time, "0.00");
-    book_->ratio = workbook_add_format(book_->book);
-    format_set_num_format(book_->ratio, "0.000");
     lxw_doc_properties properties{};
     properties.title = const_cast<char*>("Resultados de VADOV");
     properties.subject = const_cast<char*>("Registros del test de atención VADOV");
@@ -101,7 +100,7 @@ TRecordXlsx::~TRecordXlsx() = default;
 bool TRecordXlsx::Record(const std::string& file, const TRecordReader& reader,
                          const std::string& foreign) {
     if (book_->failed) return false;
-    const RecordSummary r = SummaryOf(reader, false);
+    const RecordSummary r = SummaryOf(reader, options_);
     lxw_worksheet* sheet = book_->records;
     const auto row = static_cast<lxw_row_t>(row_);
     XlsxBook& b = *book_;
@@ -115,6 +114,9 @@ bool TRecordXlsx::Record(const std::string& file, const TRecordReader& reader,
             b.Check(
                 worksheet_write_number(sheet, row, static_cast<lxw_col_t>(column), *value, format));
     };
+    auto time = [&](int column, const std::optional<Hundredths>& value, lxw_format* format) {
+        if (value) number(column, HundredthsValue(*value), format);
+    };
     const bool full = r.fields == kFullRecordFields;
     text(0, file);
     number(1, r.position + 1, nullptr);
@@ -122,24 +124,26 @@ bool TRecordXlsx::Record(const std::string& file, const TRecordReader& reader,
     text(3, foreign.empty() ? EditionName(r.fields) : "ajeno");
     number(4, r.fields, nullptr);
     text(5, foreign);
-    number(6, r.total, b.time);
+    time(6, r.total, b.time);
     if (full) {
-        number(7, r.Corrected(), b.time);
-        number(8, r.correction, b.time);
-        number(9, r.practice, b.time);
+        time(7, r.Corrected(), b.time);
+        time(8, r.correction, b.time);
+        time(9, r.practice, b.time);
     }
     number(10, r.figures.hits, nullptr);
-    number(11, r.figures.mean, b.time);
-    number(12, r.figures.median, b.time);
-    number(13, r.figures.deviation, b.time);
-    if (r.figures.halfHits > 0) {
-        number(14, r.figures.firstHalf, b.time);
-        number(15, r.figures.secondHalf, b.time);
-    }
-    number(16, r.figures.ratio, b.ratio);
+    time(11, r.figures.mean, b.time);
+    time(12, r.figures.median, b.time);
+    time(13, r.figures.deviation, b.time);
+    time(14, r.figures.firstHalf, b.time);
+    time(15, r.figures.secondHalf, b.time);
+    if (r.figures.halfHits > 0 && !r.figures.orderKnown)
+        text(16, kNoOrder);
+    else
+        time(16, r.figures.ratio, b.time);
     text(17, NumbersText(r.figures.slowest));
+    // A number not reached is an empty cell, which a spreadsheet's mean leaves out.
     for (int n = 0; n < 100 && kFirstTimeField + n < r.fields; ++n)
-        number(kFirstTimeColumn + n, r.times[static_cast<std::size_t>(n)], b.time);
+        time(kFirstTimeColumn + n, ReachedTime(r, n), b.time);
     if (b.charts && InRanges(options_.records, r.position)) AddChart(file, r);
     ++row_;
     return !b.failed;
@@ -160,8 +164,8 @@ void TRecordXlsx::AddChart(const std::string& file, const RecordSummary& r) {
     lxw_row_t row = top + 2;
     for (int n = first; n < 100; n += step, ++row) {
         b.Check(worksheet_write_string(sheet, row, 0, NumberText(n).c_str(), nullptr));
-        b.Check(
-            worksheet_write_number(sheet, row, 1, r.times[static_cast<std::size_t>(n)], b.time));
+        if (const std::optional<Hundredths> reached = ReachedTime(r, n))
+            b.Check(worksheet_write_number(sheet, row, 1, HundredthsValue(*reached), b.time));
     }
     lxw_chart* chart = workbook_add_chart(b.book, LXW_CHART_LINE);
     lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
@@ -176,6 +180,7 @@ void TRecordXlsx::AddChart(const std::string& file, const RecordSummary& r) {
     place.y_scale = 1.4;
     b.Check(worksheet_insert_chart_opt(sheet, top + 1, 3, chart, &place));
     chartRow_ = static_cast<int>(std::max<lxw_row_t>(row, top + kChartRows)) + 1;
+    ++charts_;
 }
 
 SaveOutcome TRecordXlsx::Write(const std::string& path) {

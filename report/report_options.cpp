@@ -18,8 +18,6 @@ bool ParsePositive(std::string_view text, int& value) {
     return ec == std::errc() && end == text.data() + text.size() && value >= 1;
 }
 
-bool IsOutputMode(ReportMode mode) { return mode != ReportMode::Table; }
-
 // Whether a file name ends in suffix, in any case.
 bool EndsWith(const std::string& name, const std::string& suffix) {
     if (name.size() < suffix.size()) return false;
@@ -72,7 +70,8 @@ struct Parser {
     std::string& error;
     std::vector<std::string> words;  // the arguments that are no option's value
     int outputWord = -1;             // the word that --csv may have taken as its SALIDA
-    bool numbersGiven = false, orderGiven = false, editionGiven = false, recordsGiven = false;
+    bool editionGiven = false, recordsGiven = false;
+    bool outputGiven = false;  // an output option has been given
 
     bool Fail(const std::string& message) {
         error = message;
@@ -80,9 +79,13 @@ struct Parser {
     }
 
     bool SetMode(ReportMode mode, const std::string& option) {
-        if (IsOutputMode(options.mode) && options.mode != mode)
+        if (outputGiven && options.mode != mode)
             return Fail(std::string("no caben juntas ") + ModeOption(options.mode) + " y " +
                         option + ": el informe tiene una sola salida");
+        // The second would replace the first without a word.
+        if (outputGiven)
+            return Fail(option + " se ha dado dos veces: el informe tiene una sola salida");
+        outputGiven = true;
         options.mode = mode;
         return true;
     }
@@ -197,7 +200,6 @@ struct Parser {
             return true;
         }
         if (option == "--numeros") {
-            numbersGiven = true;
             return Value(args, option, inline_, value) &&
                    RangedChoice<NumberSet>(option, value,
                                            {{"todos", NumberSet::All},
@@ -206,7 +208,6 @@ struct Parser {
                                            options.numbers);
         }
         if (option == "--orden") {
-            orderGiven = true;
             return Value(args, option, inline_, value) &&
                    RangedChoice<bool>(option, value, {{"ascendente", false}, {"descendente", true}},
                                       options.descending);
@@ -227,11 +228,7 @@ struct Parser {
         const bool picture = mode == ReportMode::Chart || mode == ReportMode::Pdf;
         if (recordsGiven && mode != ReportMode::Pdf && mode != ReportMode::Xlsx)
             return Fail("--registros solo vale con --pdf o --xlsx");
-        if ((numbersGiven || orderGiven || editionGiven) && !picture)
-            return Fail(std::string(numbersGiven ? "--numeros"
-                                    : orderGiven ? "--orden"
-                                                 : "--edicion") +
-                        " solo vale con --grafico o --pdf");
+        if (editionGiven && !picture) return Fail("--edicion solo vale con --grafico o --pdf");
         if (options.keyGiven && mode == ReportMode::Chart)
             return Fail("--clave no vale con --grafico, que dibuja un solo registro");
         if (words.empty()) return Fail("falta el FICHERO de resultados");

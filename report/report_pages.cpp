@@ -29,8 +29,8 @@ std::string EditionLine(int fieldCount, const ReportEdition& drawnAs) {
     return text;
 }
 
-std::string Seconds(const std::optional<double>& value) {
-    return value ? FormatTime(*value) + " s" : std::string("no consta");
+std::string Seconds(const std::optional<Hundredths>& value) {
+    return value ? HundredthsText(*value) + " s" : std::string("no consta");
 }
 
 }  // namespace
@@ -97,9 +97,8 @@ int TReportPages::Paragraph(int x, int y, int width, const std::string& text) {
 void TReportPages::DrawPage(const TRecordReader& reader) {
     const int position = reader.Position();
     const int fieldCount = reader.FieldCount();
-    RecordSummary summary = SummaryOf(reader, false);
+    const RecordSummary summary = SummaryOf(reader, options_);
     const RecordDrawing drawing = DrawingFor(options_, position, summary.reached);
-    summary.figures = FiguresOf(summary.times, drawing.descending);
     TTestRun run = StartRun(drawing.numbers, drawing.descending);
     reader.Values(run);
 
@@ -158,8 +157,8 @@ void TReportPages::DrawPage(const TRecordReader& reader) {
     y += line_;
     // What the panel shows as its total, which the stored one may differ from by the rounding of
     // each time, or by more in a record that was edited.
-    double sum = 0;
-    for (double time : summary.times) sum += time;
+    Hundredths sum = 0;
+    for (double time : summary.times) sum += ToHundredths(time);
     dc_.TextOut(
         kMargin, y,
         "Suma de los tiempos por número: " + Seconds(sum) + " (el «Tiempo total» del panel)");
@@ -172,14 +171,18 @@ void TReportPages::DrawPage(const TRecordReader& reader) {
     std::string slowest = "Los cinco números más lentos: ";
     for (std::size_t i = 0; i < f.slowest.size(); ++i)
         slowest += (i > 0 ? ", " : "") + NumberText(f.slowest[i]) + " (" +
-                   FormatTime(summary.times[static_cast<std::size_t>(f.slowest[i])]) + " s)";
+                   HundredthsText(ReachedTime(summary, f.slowest[i])) + " s)";
     if (f.slowest.empty()) slowest += "ninguno";
     y = Paragraph(kMargin, y, width, slowest);
-    if (f.halfHits > 0) {
+    if (f.halfHits > 0 && !f.orderKnown) {
+        dc_.TextOut(kMargin, y,
+                    "Primera y segunda mitad: no consta el orden del test, del que dependen "
+                    "(dese con --orden)");
+    } else if (f.halfHits > 0) {
         dc_.TextOut(kMargin, y,
                     "Primera mitad (" + std::to_string(f.halfHits) + " aciertos): " +
                         Seconds(f.firstHalf) + "    Segunda mitad: " + Seconds(f.secondHalf) +
-                        "    Razón 2.ª/1.ª: " + (f.ratio ? FormatTime(*f.ratio) : "no consta"));
+                        "    Razón 2.ª/1.ª: " + (f.ratio ? HundredthsText(*f.ratio) : "no consta"));
     } else {
         dc_.TextOut(kMargin, y, "Primera y segunda mitad: no constan (menos de dos aciertos)");
     }
