@@ -24,9 +24,9 @@ struct FilesRead {
     // NotResults for a file of which no line is a VADOV record, whose records were left out
     // while the other files were read. Each named in a message.
     int code = 0;
-    int filesLeftOut = 0;         // files of no VADOV record
-    int chosen = 0;               // records handed on
-    std::vector<int> counts;      // the records of each file, in the order of the files
+    int filesLeftOut = 0;     // files of no VADOV record
+    int chosen = 0;           // records handed on
+    std::vector<int> counts;  // the records of each file, in the order of the files
 };
 
 // Reads the files' records from the values of start, warning on the standard error of each

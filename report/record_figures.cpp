@@ -32,7 +32,9 @@ Hundredths SampleDeviation(const std::vector<Hundredths>& sorted, Hundredths sum
     const Wide denominator = n * (n - 1);
     auto d = static_cast<Hundredths>(
         std::llround(std::sqrt(static_cast<long double>(numerator) / denominator)));
-    auto below = [&](Hundredths r) { return static_cast<Wide>(2 * r - 1) * (2 * r - 1) * denominator <= 4 * numerator; };
+    auto below = [&](Hundredths r) {
+        return static_cast<Wide>(2 * r - 1) * (2 * r - 1) * denominator <= 4 * numerator;
+    };
     while (d > 0 && !below(d)) --d;
     while (below(d + 1)) ++d;
     return d;

@@ -2,10 +2,12 @@
 
 #include <xlsxwriter.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/text_file.h"
@@ -30,6 +32,10 @@ constexpr const char* kHeader[] = {"Fichero",       "Registro",
 constexpr int kFirstTimeColumn = static_cast<int>(std::size(kHeader));
 // Written in the ratio's cell of a record whose halves depend on an order nobody gave.
 constexpr const char* kNoOrder = "no consta el orden";
+// The workbook's number of the A4 paper size.
+constexpr std::uint8_t kA4 = 9;
+// The charts' sheet's print scale, in percent.
+constexpr std::uint16_t kChartsScale = 45;
 // Rows a chart and its numbers take on the charts' sheet.
 constexpr int kChartRows = 22;
 
@@ -43,6 +49,7 @@ struct XlsxBook {
     lxw_format* bold = nullptr;
     lxw_format* time = nullptr;
     bool failed = false;
+    std::vector<lxw_row_t> pageBreaks;  // the rows the charts' sheet's pages start at
     ~XlsxBook() {
         if (book) workbook_close(book);
         if (!path.empty()) std::remove(path.c_str());
@@ -86,6 +93,18 @@ TRecordXlsx::TRecordXlsx(const ReportOptions& options)
         book_->Check(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(kFirstTimeColumn + n),
                                             ("t" + NumberText(n)).c_str(), book_->bold));
     worksheet_freeze_panes(sheet, 1, 0);
+    // Printed: A4 across, as wide as one page, with the header on every page.
+    worksheet_set_paper(sheet, kA4);
+    worksheet_set_landscape(sheet);
+    worksheet_fit_to_pages(sheet, 1, 0);
+    book_->Check(worksheet_repeat_rows(sheet, 0, 0));
+    // A chart with the 103 rows of its numbers, a page each: A4 upright, at the scale at which
+    // those rows fill its height.
+    if (book_->charts) {
+        worksheet_set_paper(book_->charts, kA4);
+        worksheet_set_portrait(book_->charts);
+        worksheet_set_print_scale(book_->charts, kChartsScale);
+    }
     worksheet_set_column(sheet, 0, 0, 24, nullptr);
     worksheet_set_column(sheet, 2, 2, 20, nullptr);
     worksheet_set_column(sheet, 5, 5, 30, nullptr);
@@ -156,6 +175,8 @@ void TRecordXlsx::AddChart(const std::string& file, const RecordSummary& r) {
     const int step = drawing.numbers == NumberSet::All ? 1 : 2;
     const int first = drawing.numbers == NumberSet::Odd ? 1 : 0;
     const auto top = static_cast<lxw_row_t>(chartRow_);
+    // Each chart with its numbers on a page of its own.
+    if (top > 0) b.pageBreaks.push_back(top);
     const std::string title =
         file + ", registro " + std::to_string(r.position + 1) + (r.key.empty() ? "" : ": " + r.key);
     b.Check(worksheet_write_string(sheet, top, 0, title.c_str(), b.bold));
@@ -185,6 +206,12 @@ void TRecordXlsx::AddChart(const std::string& file, const RecordSummary& r) {
 
 SaveOutcome TRecordXlsx::Write(const std::string& path) {
     XlsxBook& b = *book_;
+    if (!b.failed && b.charts && !b.pageBreaks.empty()) {
+        // The workbook holds at most 1023 page breaks, and the list ends in 0.
+        if (b.pageBreaks.size() > 1023) b.pageBreaks.resize(1023);
+        b.pageBreaks.push_back(0);
+        b.Check(worksheet_set_h_pagebreaks(b.charts, b.pageBreaks.data()));
+    }
     if (!b.failed) {
         b.Check(workbook_close(b.book));
         b.book = nullptr;

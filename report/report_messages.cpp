@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "platform/text_file.h"
-
 #include "report/report_options.h"
 #include "storage/io_error_text.h"
 
@@ -68,8 +67,7 @@ std::string UnwritableText(const std::string& output, const SaveOutcome& outcome
         const fs::space_info space = fs::space(FolderOf(output), spaceError);
         if (!output.empty() && !spaceError && space.available == 0)
             return "el disco está lleno: no cabe la salida";
-        return "error de escritura (el disco lleno o el soporte retirado): " +
-               WriteFailureText();
+        return "error de escritura (el disco lleno o el soporte retirado): " + WriteFailureText();
     }
     std::error_code code;
     const fs::file_status status = fs::status(output, code);

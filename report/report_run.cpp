@@ -31,7 +31,8 @@ int WriteTable(const ReportOptions& options) {
     TReportOutput out({});
     TRecordTable table(out, options, OutputWidth());
     table.WriteHeader();
-    const FilesRead read = ReadRecordsOfFiles(options, StartRun(NumberSet::All, false), true, table);
+    const FilesRead read =
+        ReadRecordsOfFiles(options, StartRun(NumberSet::All, false), true, table);
     if (!Writable(read)) return OutputCode(options, read, ReportExit::Done);
     table.WriteLegend();
     const SaveOutcome written = out.Close();
@@ -61,8 +62,7 @@ int WriteXlsx(const ReportOptions& options) {
     if (!Writable(read)) return OutputCode(options, read, ReportExit::Done);
     // --registros as for the report: past the end of the one file, or choosing no record.
     for (std::size_t i = 0; i < read.counts.size(); ++i) {
-        if (const int code = CheckRanges(options, options.files[i], read.counts[i]))
-            return code;
+        if (const int code = CheckRanges(options, options.files[i], read.counts[i])) return code;
     }
     if (!options.records.empty() && xlsx.Charts() == 0) return NothingChosen(options);
     const SaveOutcome written = xlsx.Write(options.output);

@@ -148,7 +148,7 @@ inline Outcome RunProgram(
 
 // Runs vadov-informe as it is built.
 inline Outcome RunReport(const QStringList& args, const QString& folder = QDir::currentPath(),
-                          const QString& outputFile = {}) {
+                         const QString& outputFile = {}) {
     return RunProgram(QStringLiteral(VADOV_INFORME), args, folder, outputFile);
 }
 

@@ -255,8 +255,7 @@ class ReportChartTest : public QObject {
         const QString svg = dir_.filePath(QStringLiteral("g.SVG"));
         const QString pdf = dir_.filePath(QStringLiteral("g.pdf"));
         for (const QString& out : {png, svg, pdf})
-            QCOMPARE(RunReport(QStringList{"--grafico", "8", out, fixture_} + options).exitCode,
-                     0);
+            QCOMPARE(RunReport(QStringList{"--grafico", "8", out, fixture_} + options).exitCode, 0);
         const QSize size = QImage(png).size();
 
         // A well-formed document of the panel's size, drawn by a real SVG renderer.

@@ -104,7 +104,16 @@ class ReportSheetTest : public QObject {
         QCOMPARE(cell(2, 3)[0].toString(), QStringLiteral("ajeno"));
         QCOMPARE(cell(2, 5)[0].toString(),
                  QStringLiteral("el tiempo del número 03 no es un número («abc»)"));
-        QCOMPARE(cell(2, 11), QJsonArray({4.9375, "n", "0.00"}));
+        // Its mean, 19,75 s / 4, rounded to the hundredth half away from zero: the cell holds
+        // what it shows.
+        QCOMPARE(cell(2, 11), QJsonArray({4.94, "n", "0.00"}));
+        // Its numbers not reached are empty cells, which a spreadsheet's mean leaves out.
+        QCOMPARE(cell(2, 18 + 3)[0], QJsonValue());
+        QCOMPARE(cell(2, 18 + 50)[0], QJsonValue());
+        QCOMPARE(cell(2, 18 + 4), QJsonArray({2.5, "n", "0.00"}));
+        // Every number reached: the order, and so the halves, are not known.
+        for (int column : {14, 15}) QCOMPARE(cell(1, column)[0], QJsonValue());
+        QCOMPARE(cell(1, 16), QJsonArray({"no consta el orden", "s", "General"}));
         // A basic record has no corrected time, correction or preliminary task.
         for (int column : {7, 8, 9}) QCOMPARE(cell(7, column)[0], QJsonValue());
 
@@ -116,6 +125,18 @@ class ReportSheetTest : public QObject {
         QCOMPARE(cell(second + 2, 2), QJsonArray({"007", "s", "General"}));
         QCOMPARE(cell(second, 10)[0].toInt(), 10);
         QCOMPARE(cell(second, 17)[0].toString(), QStringLiteral("00 02 04 06 08"));
+        // An even test stopped after 18 ran ascending: its halves are given.
+        QCOMPARE(cell(second, 14), QJsonArray({12.5, "n", "0.00"}));
+        QCOMPARE(cell(second, 15), QJsonArray({12.5, "n", "0.00"}));
+        QCOMPARE(cell(second, 16), QJsonArray({1, "n", "0.00"}));
+        // With --orden the examiner's order holds for the records it names.
+        const Outcome ordered =
+            RunReport({"--xlsx", xlsx, "--orden", "descendente:1", "--numeros", "todos", fixture_});
+        QCOMPARE(ordered.exitCode, 0);
+        const QJsonArray orderedRows = Open(xlsx)["rows"].toArray();
+        QCOMPARE(orderedRows[1].toArray()[16].toArray(), QJsonArray({1, "n", "0.00"}));
+        QCOMPARE(orderedRows[6].toArray()[16].toArray(),
+                 QJsonArray({"no consta el orden", "s", "General"}));
     }
 
     // A chart of each chosen record of each file, over the numbers its times reached (an even

@@ -231,10 +231,10 @@ class ReportTextTest : public QObject {
         const QByteArray timeCell = reached ? cell : QByteArray();
         // A record of the program's first, so that the file is a results file.
         QByteArray bytes = Record("bien", "1,00", Repeat("1,00", 100), "\t0,00\t0,00");
-        QByteArray expected = "1,bien,104,1.00,0.00,0.00" + Cells("1.00", 100, ',') + "," +
-                              path.toUtf8() + ",\r\n";
-        QByteArray expectedSpanish = "1;bien;104;1,00;0,00;0,00" + Cells("1,00", 100, ';') + ";" +
-                                     path.toUtf8() + ";\r\n";
+        QByteArray expected =
+            "1,bien,104,1.00,0.00,0.00" + Cells("1.00", 100, ',') + "," + path.toUtf8() + ",\r\n";
+        QByteArray expectedSpanish =
+            "1;bien;104;1,00;0,00;0,00" + Cells("1,00", 100, ';') + ";" + path.toUtf8() + ";\r\n";
         for (int k = 2; bytes.size() < 3 * 64 * 1024; ++k) {
             bytes += line;
             QByteArray numbers, numbersSpanish;
@@ -549,13 +549,13 @@ class ReportTextTest : public QObject {
               QStringList{"--grafico", "1", "a.png", "--grafico", "2", "b.png"}}) {
             QTest::addRow("%s twice", qPrintable(twice[0]))
                 << twice + QStringList{"@"} << 1
-                << UsageMessage(twice[0] + " se ha dado dos veces: el informe tiene una sola salida");
+                << UsageMessage(twice[0] +
+                                " se ha dado dos veces: el informe tiene una sola salida");
         }
         // A key that no record has: the same for every output, and nothing written.
-        for (const QStringList& output : {QStringList{}, QStringList{"--csv"},
-                                          QStringList{"--csv-es", "%/c.csv"},
-                                          QStringList{"--xlsx", "%/h.xlsx"},
-                                          QStringList{"--pdf", "i.pdf"}}) {
+        for (const QStringList& output :
+             {QStringList{}, QStringList{"--csv"}, QStringList{"--csv-es", "%/c.csv"},
+              QStringList{"--xlsx", "%/h.xlsx"}, QStringList{"--pdf", "i.pdf"}}) {
             QTest::addRow("no record with the key, %s",
                           output.isEmpty() ? "table" : qPrintable(output[0]))
                 << output + QStringList{"--clave", "Zoe", "@"} << 3
@@ -572,17 +572,17 @@ class ReportTextTest : public QObject {
             << QStringList{"--csv", "%/no/datos.tbl"} << 2
             << Message(
                    "%/no/datos.tbl: no existe: no hay carpeta «%/no» (Trayectoria no encontrada)");
-        for (const QStringList& output : {QStringList{}, QStringList{"--csv"},
-                                          QStringList{"--xlsx", "%/h.xlsx"},
-                                          QStringList{"--pdf", "i.pdf"},
-                                          QStringList{"--grafico", "1", "g.png"}}) {
+        for (const QStringList& output :
+             {QStringList{}, QStringList{"--csv"}, QStringList{"--xlsx", "%/h.xlsx"},
+              QStringList{"--pdf", "i.pdf"}, QStringList{"--grafico", "1", "g.png"}}) {
             QTest::addRow("a folder, %s", output.isEmpty() ? "table" : qPrintable(output[0]))
                 << output + QStringList{"%"} << 2
                 << Message("%: es una carpeta, no un fichero de resultados");
         }
         QTest::newRow("a device") << QStringList{"--csv", "%/vacio-entrada"} << 2
-                                  << Message("%/vacio-entrada: no es un fichero regular (es un "
-                                             "dispositivo, una tubería o un «socket»)");
+                                  << Message(
+                                         "%/vacio-entrada: no es un fichero regular (es un "
+                                         "dispositivo, una tubería o un «socket»)");
 
         QTest::newRow("chart of a record past the end")
             << QStringList{"--grafico", "10", "g.png", "@"} << 3
@@ -611,9 +611,8 @@ class ReportTextTest : public QObject {
         QTest::newRow("xlsx onto a folder")
             << QStringList{"--xlsx", "%/carpeta.xlsx", "@"} << 4
             << Message("%/carpeta.xlsx: es una carpeta, no se escribe en ella");
-        QTest::newRow("csv onto a folder")
-            << QStringList{"--csv", "%", "@"} << 4
-            << Message("%: es una carpeta, no se escribe en ella");
+        QTest::newRow("csv onto a folder") << QStringList{"--csv", "%", "@"} << 4
+                                           << Message("%: es una carpeta, no se escribe en ella");
         QTest::newRow("chart into a missing folder")
             << QStringList{"--grafico", "1", "%/no/g.png", "@"} << 4
             << Message("%/no/g.png: no existe la carpeta «%/no»");
@@ -633,8 +632,9 @@ class ReportTextTest : public QObject {
         // device is a node of the test's own, so that no system device can be replaced.
         QTest::newRow("csv to a device")
             << QStringList{"--csv", "%/lleno", "@"} << 4
-            << Message("%/lleno: no es un fichero regular (es un dispositivo, una tubería o un "
-                       "«socket»): solo se escribe en ficheros");
+            << Message(
+                   "%/lleno: no es un fichero regular (es un dispositivo, una tubería o un "
+                   "«socket»): solo se escribe en ficheros");
     }
 
     void errors() {
