@@ -248,6 +248,66 @@ class ReportFiguresTest : public QObject {
             }
         }
     }
+
+    // A path of any length stays on the page: broken into lines, and past three lines
+    // shortened in the middle of its folders, the file's name always whole.
+    void longPaths_data() {
+        QTest::addColumn<int>("length");
+        QTest::newRow("100") << 100;
+        QTest::newRow("250") << 250;
+        QTest::newRow("4000") << 4000;
+    }
+    void longPaths() {
+        QFETCH(int, length);
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        QVERIFY2(!pdftotext.isEmpty(), "poppler-utils is needed");
+        const QString name = QStringLiteral("Consultas_de_neuropsicologia_2026.tbl");
+        QString folder = dir_.filePath(QStringLiteral("largo%1").arg(length));
+        for (int i = 0; folder.size() + 1 + name.size() < length; ++i) {
+            const int room = length - int(folder.size()) - 2 - int(name.size());
+            folder +=
+                "/" + QStringLiteral("Carpeta_de_pacientes_%1").arg(i).left(std::max(1, room));
+        }
+        const QString path = folder + "/" + name;
+        QCOMPARE(path.size(), length);
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(file_, path));
+        const QString pdf = dir_.filePath(QStringLiteral("largo.pdf"));
+        QCOMPARE(Run({"--pdf", pdf, "--registros", "1", path}).exitCode, 0);
+        const QString boxes = QString::fromUtf8(RunProgram(pdftotext, {"-bbox", pdf, "-"}).out);
+        const QRegularExpressionMatch page =
+            QRegularExpression(QStringLiteral("<page width=\"([0-9.]+)\"")).match(boxes);
+        QVERIFY(page.hasMatch());
+        const double width = page.captured(1).toDouble();
+        QStringList words;
+        const QRegularExpression word(QStringLiteral(
+            "<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)<"));
+        for (const QRegularExpressionMatch& m : word.globalMatch(boxes)) {
+            // Within the page's margins of 45 points.
+            QVERIFY2(m.captured(1).toDouble() >= 44 && m.captured(2).toDouble() <= width - 44,
+                     qPrintable(m.captured(0)));
+            words << m.captured(3);
+        }
+        // The lines of the path, from "Fichero:" to the line of the record.
+        const int from = int(words.indexOf(QStringLiteral("Fichero:")));
+        const int to = int(words.indexOf(QStringLiteral("Registro")));
+        QVERIFY(from >= 0 && to > from);
+        // The text as written, without the ligatures that the font draws "fi" and "fl" with.
+        const QString shown = words.mid(from + 1, to - from - 1)
+                                  .join(QString())
+                                  .replace(QChar(0xFB01), QStringLiteral("fi"))
+                                  .replace(QChar(0xFB02), QStringLiteral("fl"));
+        QVERIFY2(shown.endsWith("/" + name), qPrintable(shown));
+        QVERIFY2(to - from - 1 <= 3, qPrintable(shown));
+        if (length <= 250) {
+            QCOMPARE(shown, path);
+        } else {
+            const int cut = int(shown.indexOf(QStringLiteral("…")));
+            QVERIFY2(cut > 0, qPrintable(shown));
+            QVERIFY(path.startsWith(shown.left(cut)));
+            QVERIFY(path.endsWith(shown.mid(cut + 1)));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(ReportFiguresTest)
