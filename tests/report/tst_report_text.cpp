@@ -303,6 +303,43 @@ class ReportTextTest : public QObject {
         QVERIFY(onTerminal(50).contains("Clave"));
     }
 
+    // A column is shown when the terminal has room for it to the last character, not one
+    // character before: at each width that a column exactly fills, and one less.
+    void columnThatExactlyFills_data() {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QString>("lastTitle");
+        QTest::newRow("ratio fills 79") << 79 << QStringLiteral("2.ª/1.ª");
+        QTest::newRow("78") << 78 << QStringLiteral("DT");
+        QTest::newRow("corrected fills 89") << 89 << QStringLiteral("Corregido");
+        QTest::newRow("88") << 88 << QStringLiteral("2.ª/1.ª");
+        QTest::newRow("correction fills 100") << 100 << QStringLiteral("Corrección");
+        QTest::newRow("99") << 99 << QStringLiteral("Corregido");
+        QTest::newRow("slowest fill 127") << 127 << QStringLiteral("Más lentos");
+        QTest::newRow("126") << 126 << QStringLiteral("Tarea prel.");
+    }
+    void columnThatExactlyFills() {
+        QFETCH(int, columns);
+        QFETCH(QString, lastTitle);
+        const QString path = Path(QStringLiteral("cifras.tbl"));
+        QVERIFY(WriteFile(path, FiguresBytes()));
+        const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+        QVERIFY2(!script.isEmpty(), "script (util-linux) is needed");
+        const QString command =
+            QStringLiteral("stty cols %1; '%2' '%3'").arg(columns).arg(VADOV_INFORME, path);
+        const QStringList lines =
+            QString::fromUtf8(RunProgram(script, {"-qec", command, "/dev/null"}).out)
+                .replace("\r\n", "\n")
+                .split('\n');
+        QVERIFY2(lines[0].endsWith(" " + lastTitle), qPrintable(lines[0]));
+        // The full line of the widest record fills the terminal exactly when the last column
+        // does; none is longer.
+        int longest = 0;
+        for (const QString& line : lines) longest = std::max(longest, int(line.size()));
+        QVERIFY2(longest <= columns, qPrintable(lines.join('\n')));
+        if (columns == 79 || columns == 89 || columns == 100 || columns == 127)
+            QCOMPARE(longest, columns);
+    }
+
     // Lines that are not the program's records: marked in the table and the CSV, one warning
     // each on the standard error naming the record, and the exit code of a file read; a file
     // of such lines only is refused by every output.
