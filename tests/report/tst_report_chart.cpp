@@ -104,6 +104,39 @@ int LinesDiffering(const QImage& a, const QImage& b) {
     return differing;
 }
 
+// The rectangles ("x y w h re") of a PDF's compressed content streams, in the order drawn.
+QList<QRectF> PdfRectangles(const QByteArray& pdf) {
+    QList<QRectF> rects;
+    const QRegularExpression re(
+        QStringLiteral("^(-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) re$"),
+        QRegularExpression::MultilineOption);
+    for (qsizetype at = pdf.indexOf("stream"); at >= 0; at = pdf.indexOf("stream", at + 1)) {
+        if (at >= 3 && pdf.mid(at - 3, 3) == "end") continue;
+        const qsizetype start = pdf.indexOf('\n', at) + 1;
+        const qsizetype end = pdf.indexOf("endstream", start);
+        if (start <= 0 || end < 0) break;
+        // qUncompress takes the zlib data after the size it expects, which it grows as needed.
+        const QByteArray content =
+            qUncompress(QByteArray("\x00\x10\x00\x00", 4) + pdf.mid(start, end - start));
+        for (const QRegularExpressionMatch& m : re.globalMatch(QString::fromLatin1(content)))
+            rects << QRectF(m.captured(1).toDouble(), m.captured(2).toDouble(),
+                            m.captured(3).toDouble(), m.captured(4).toDouble());
+        at = end;
+    }
+    return rects;
+}
+
+// The rectangles of an SVG document, in the order drawn.
+QList<QRectF> SvgRectangles(const QByteArray& svg) {
+    QList<QRectF> rects;
+    const QRegularExpression rect(QStringLiteral(
+        "<rect x=\"([-0-9.]+)\" y=\"([-0-9.]+)\" width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
+    for (const QRegularExpressionMatch& m : rect.globalMatch(QString::fromUtf8(svg)))
+        rects << QRectF(m.captured(1).toDouble(), m.captured(2).toDouble(),
+                        m.captured(3).toDouble(), m.captured(4).toDouble());
+    return rects;
+}
+
 // The pieces the red pixels of a picture fall into, neighbours in the eight directions joined:
 // a line drawn as a line is one piece at any size, one drawn pixel by pixel falls apart into
 // dots when it is printed large.
@@ -297,6 +330,28 @@ class ReportChartTest : public QObject {
         const QImage large(enlarged);
         QCOMPARE(large.size(), size * 5);
         QCOMPARE(RedPieces(large), 1);
+
+        // The PDF's rectangles are the SVG's, one for one and in the same order: the page draws
+        // in the panel's pixels, as the SVG does.
+        const QList<QRectF> pdfRects = PdfRectangles(ReadFile(pdf));
+        const QList<QRectF> svgRects = SvgRectangles(document);
+        QVERIFY(svgRects.size() >= 2);
+        QCOMPARE(pdfRects.size(), svgRects.size());
+        for (qsizetype i = 0; i < svgRects.size(); ++i) {
+            const QRectF a = pdfRects[i], b = svgRects[i];
+            QVERIFY2(qAbs(a.x() - b.x()) < 0.01 && qAbs(a.y() - b.y()) < 0.01 &&
+                         qAbs(a.width() - b.width()) < 0.01 && qAbs(a.height() - b.height()) < 0.01,
+                     qPrintable(QStringLiteral("rectangle %1: PDF %2,%3 %4x%5, SVG %6,%7 %8x%9")
+                                    .arg(i)
+                                    .arg(a.x())
+                                    .arg(a.y())
+                                    .arg(a.width())
+                                    .arg(a.height())
+                                    .arg(b.x())
+                                    .arg(b.y())
+                                    .arg(b.width())
+                                    .arg(b.height())));
+        }
 
         const QByteArray info = RunProgram(pdfinfo, {pdf}).out;
         QVERIFY2(info.contains(QByteArray("Pages:           1\n")), info.constData());
