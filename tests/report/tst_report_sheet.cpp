@@ -18,7 +18,8 @@ namespace {
 constexpr const char* kPython = "/usr/bin/python3";
 
 // Prints the workbook as JSON: its sheets, the frozen cell, every cell of "Registros" as
-// [value, type, number format] and the charts of "Gráficos" with their series' ranges.
+// [value, type, number format], the charts of "Gráficos" with their series' ranges and each
+// sheet's page set-up.
 constexpr const char* kDump = R"(
 import json, sys, openpyxl
 book = openpyxl.load_workbook(sys.argv[1])
@@ -32,6 +33,15 @@ if 'Gráficos' in book.sheetnames:
         charts.append({'kind': chart.tagname, 'values': s.val.numRef.f,
                        'categories': s.cat.strRef.f if s.cat.strRef else s.cat.numRef.f})
 out['charts'] = charts
+def setup(ws):
+    return {'orientation': ws.page_setup.orientation, 'paper': ws.page_setup.paperSize,
+            'fitToPage': bool(ws.sheet_properties.pageSetUpPr and ws.sheet_properties.pageSetUpPr.fitToPage),
+            # an absent fitToWidth or fitToHeight is 1, by the file format
+            'fitWidth': 1 if ws.page_setup.fitToWidth is None else ws.page_setup.fitToWidth,
+            'fitHeight': 1 if ws.page_setup.fitToHeight is None else ws.page_setup.fitToHeight,
+            'scale': ws.page_setup.scale, 'titleRows': ws.print_title_rows,
+            'breaks': [b.id for b in ws.row_breaks.brk]}
+out['setup'] = {name: setup(book[name]) for name in book.sheetnames}
 print(json.dumps(out))
 )";
 
@@ -161,6 +171,19 @@ class ReportSheetTest : public QObject {
                  QStringLiteral("'Gráficos'!$B$106:$B$205"));
         QCOMPARE(charts[2].toObject()["values"].toString(),
                  QStringLiteral("'Gráficos'!$B$209:$B$258"));
+
+        // Printed: the records across A4 pages one page wide, the header row on each; each
+        // chart with its numbers on a page of its own.
+        const QJsonObject records = book["setup"].toObject()["Registros"].toObject();
+        QCOMPARE(records["orientation"].toString(), QStringLiteral("landscape"));
+        QCOMPARE(records["paper"].toVariant().toInt(), 9);
+        QCOMPARE(records["fitToPage"].toBool(), true);
+        QCOMPARE(records["fitWidth"].toInt(), 1);
+        QCOMPARE(records["fitHeight"].toInt(), 0);
+        QCOMPARE(records["titleRows"].toString(), QStringLiteral("$1:$1"));
+        const QJsonObject chartsSheet = book["setup"].toObject()["Gráficos"].toObject();
+        QCOMPARE(chartsSheet["fitToPage"].toBool(), false);
+        QCOMPARE(chartsSheet["breaks"].toArray(), QJsonArray({103, 206}));
     }
 };
 
