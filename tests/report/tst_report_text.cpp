@@ -3,6 +3,9 @@
 // every error with its exit code and message; the results file is never written.
 
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -732,6 +735,73 @@ class ReportTextTest : public QObject {
         QCOMPARE(RunReport(chartArgs).exitCode, 0);
         QCOMPARE(ReadFile(chart), drawn);
         QVERIFY(QFile::remove(chart));
+    }
+
+    // A file or folder the user may not read or write: the message says so. Run as another
+    // user when the test runs as root, whom no permission stops.
+    void permissionDenied() {
+#ifdef _WIN32
+        QSKIP("POSIX permissions");
+#else
+        QStringList runner;
+        if (::geteuid() == 0) {
+            const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+            if (setpriv.isEmpty()) QSKIP("root, and no setpriv to run as another user");
+            runner = QStringList{setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
+        }
+        const QString folder = Path(QStringLiteral("permisos"));
+        QVERIFY(QDir().mkpath(folder + "/solo-lectura"));
+        const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        const auto before = QFile::permissions(dir_.path());
+        QVERIFY(QFile::setPermissions(dir_.path(), open));
+        QVERIFY(QFile::setPermissions(folder, open));
+        QVERIFY(QFile::setPermissions(folder + "/solo-lectura",
+                                      QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        const QString readable = folder + "/legible.tbl", hidden = folder + "/oculto.tbl",
+                      locked = folder + "/bloqueado.csv";
+        QVERIFY(WriteFile(readable, Record("A", "1,00", Repeat("1,00", 100))));
+        QVERIFY(WriteFile(hidden, Record("A", "1,00", Repeat("1,00", 100))));
+        QVERIFY(WriteFile(locked, "x"));
+        QVERIFY(QFile::setPermissions(readable,
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(QFile::setPermissions(hidden, QFile::WriteOwner));
+        QVERIFY(
+            QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        struct Case {
+            QStringList args;
+            int exitCode;
+            QString message;
+        };
+        const QList<Case> cases = {
+            {{hidden}, 2, hidden + ": permiso denegado: no se puede leer"},
+            {{"--csv", folder + "/solo-lectura/s.csv", readable},
+             4,
+             folder +
+                 "/solo-lectura/s.csv: permiso denegado: no se puede crear un fichero en "
+                 "la carpeta «" +
+                 folder + "/solo-lectura»"},
+            {{"--csv", locked, readable},
+             4,
+             locked + ": permiso denegado: no se puede escribir en el fichero"},
+            {{"--xlsx", folder + "/solo-lectura/h.xlsx", readable},
+             4,
+             folder +
+                 "/solo-lectura/h.xlsx: permiso denegado: no se puede crear un fichero en "
+                 "la carpeta «" +
+                 folder + "/solo-lectura»"},
+        };
+        for (const Case& c : cases) {
+            const QStringList command =
+                runner + QStringList{QStringLiteral(VADOV_INFORME)} + c.args;
+            const Outcome outcome = RunProgram(command.first(), command.mid(1), dir_.path());
+            QCOMPARE(outcome.err, Message(c.message));
+            QCOMPARE(outcome.exitCode, c.exitCode);
+        }
+        QCOMPARE(ReadFile(locked), QByteArray("x"));
+        QVERIFY(QFile::setPermissions(dir_.path(), before));
+#endif
     }
 
     // The table going to a standard output that cannot take it.
