@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "report/report_run.h"
 #include "report/picture_program.h"
+#include "report/report_run.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args = ConsoleArguments(argc, argv);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "report/report_run.h"
 #include "report/report_pictures.h"
+#include "report/report_run.h"
 
 int main(int argc, char** argv) { return RunReport(ConsoleArguments(argc, argv), WritePictures); }
