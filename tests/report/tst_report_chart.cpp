@@ -440,6 +440,27 @@ class ReportChartTest : public QObject {
         if (!chosen) QVERIFY(CountPixels(page, IsRed) > 100);  // record 1's flat curve is red too
     }
 
+    // A path and a key copied out of the page are the characters written: letter pairs and
+    // triples that fonts join into one ligature glyph are extracted letter by letter.
+    void pageTextAsWritten() {
+        const QString pdftotext = Tool("pdftotext");
+        QVERIFY2(!pdftotext.isEmpty(), "poppler-utils is needed");
+        const QString folder = dir_.filePath(QStringLiteral("oficina affl waffle"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/fluff-fijo.tbl");
+        const QByteArray key = "Ruffle fifty flo";
+        QVERIFY(WriteFile(file, Record(key, "150,00", Repeat("1,50", 100), "\t10,00\t20,50")));
+        const QString pdf = dir_.filePath(QStringLiteral("letras.pdf"));
+        QCOMPARE(RunInforme({"--pdf", pdf, file}).exitCode, 0);
+        const QString text = QString::fromUtf8(RunProgram(pdftotext, {"-raw", pdf, "-"}).out);
+        for (const QString& written :
+             {QDir::toNativeSeparators(file), QString::fromLatin1(key), QStringLiteral("Gráfico")})
+            QVERIFY2(text.contains(written), qPrintable(written + "\n in: " + text));
+        for (QChar ligature = QChar(0xFB00); ligature <= QChar(0xFB06);
+             ligature = QChar(ligature.unicode() + 1))
+            QVERIFY2(!text.contains(ligature), qPrintable(text));
+    }
+
     // What an examiner reads on each page: the record named, what its times tell and with
     // what the chart is drawn, the figures, the lines to fill in, the page count; and the
     // document's properties.
@@ -456,8 +477,7 @@ class ReportChartTest : public QObject {
             if (outcome.exitCode != 0) return texts;
             const QString text =
                 QString::fromUtf8(RunProgram(pdftotext, {"-layout", pdf, "-"}).out);
-            for (QString page : text.split('\f', Qt::SkipEmptyParts))
-                texts << page.replace(QChar(0xFB01), QStringLiteral("fi")).simplified();
+            for (QString page : text.split('\f', Qt::SkipEmptyParts)) texts << page.simplified();
             return texts;
         };
         const QString today = QDate::currentDate().toString(QStringLiteral("d/M/yyyy"));
