@@ -116,6 +116,8 @@ struct PictureCore {
     SvgDC* svg = nullptr;  // the vector context when it is an SVG's
     TDC* dc = nullptr;     // the context drawn on, once the picture is open
     std::optional<PdfDocumentInfo> info;
+    QPainter* outside = nullptr;  // the painter drawn on, when another holds it
+    std::function<void()> newPage;
 };
 
 TPictureDC::TPictureDC(PictureFormat format, TSize size, const DialogTemplate& fontOf)
@@ -128,6 +130,17 @@ std::unique_ptr<TPictureDC> TPictureDC::A4Document(const DialogTemplate& fontOf)
     // 210 x 297 mm at 96 pixels per inch.
     return std::unique_ptr<TPictureDC>(
         new TPictureDC(PictureFormat::Pdf, TSize{794, 1123}, fontOf, true));
+}
+
+std::unique_ptr<TPictureDC> TPictureDC::A4OnPainter(QPainter& painter, const DialogTemplate& fontOf,
+                                                    std::function<void()> newPage) {
+    std::unique_ptr<TPictureDC> dc(
+        new TPictureDC(PictureFormat::Pdf, TSize{794, 1123}, fontOf, true));
+    dc->core_->outside = &painter;
+    dc->core_->newPage = std::move(newPage);
+    dc->core_->vector = std::make_unique<PdfDC>(painter, dc->core_->font);
+    dc->core_->dc = dc->core_->vector.get();
+    return dc;
 }
 
 TPictureDC::~TPictureDC() {
@@ -182,6 +195,11 @@ void TPictureDC::SetDocumentInfo(const PdfDocumentInfo& info) {
 }
 
 void TPictureDC::NewPage() {
+    if (core_->outside) {
+        core_->vector->Finish();
+        if (core_->newPage) core_->newPage();
+        return;
+    }
     if (!core_->pdf || !core_->painter.isActive()) return;
     core_->vector->Finish();
     core_->pdf->newPage();
@@ -216,6 +234,10 @@ void TPictureDC::setFont(const QFont& font) {
 }
 
 int TPictureDC::Close() {
+    if (core_->outside) {
+        if (core_->vector) core_->vector->Finish();
+        return IoCode::Ok;
+    }
     if (!core_->file.IsOpen()) return IoCode::Ok;
     if (core_->vector) core_->vector->Finish();
     if (core_->svg) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 // PDF documents.
 
 class QFont;
+class QPainter;
 struct PictureGraphicsCore;
 
 // What drawing pictures needs of the window system in a program that shows no window: while
@@ -45,6 +47,11 @@ class TPictureDC final : public TDC {
     TPictureDC(PictureFormat format, TSize size, const DialogTemplate& fontOf);
     // A PDF of A4 pages, 794 x 1123 pixels each.
     static std::unique_ptr<TPictureDC> A4Document(const DialogTemplate& fontOf);
+    // A4 pages drawn as a PDF's are, on a painter that someone else holds (a printer's, a
+    // preview's), in its coordinates at 96 pixels per inch: nothing to open, nothing written.
+    // newPage ends the page on the painter's device and starts the next one.
+    static std::unique_ptr<TPictureDC> A4OnPainter(QPainter& painter, const DialogTemplate& fontOf,
+                                                   std::function<void()> newPage);
     ~TPictureDC() override;
 
     // Creates the file (or empties it) and starts the picture; nothing can be drawn before.

@@ -11,26 +11,36 @@
 
 namespace {
 constexpr const char* kPictureProgram = "vadov-informe-graficos";
-}  // namespace
+constexpr const char* kWindowProgram = "vadov-informe-ventana";
 
-int RunPictureProgram(const std::vector<std::string>& args) {
+// Runs program (beside this one as built, else where installed, in the picture program's
+// folder) in place of this one with args; what names it in the messages.
+int RunHelper(const char* program, const std::vector<std::string>& args, const std::string& what) {
     const std::string own = OwnProgramPath();
-    if (own.empty())
-        return Say(ReportExit::Unwritable, {},
-                   "no se encuentra el programa que dibuja gráficos e informes");
+    if (own.empty()) return Say(ReportExit::Unwritable, {}, "no se encuentra el programa " + what);
     const std::filesystem::path self(own);
     const std::filesystem::path installed =
-        (self.parent_path() / VADOV_PICTURE_PROGRAM_FROM_BIN).lexically_normal();
+        ((self.parent_path() / VADOV_PICTURE_PROGRAM_FROM_BIN).parent_path() /
+         ProgramFileName(program))
+            .lexically_normal();
     std::vector<std::string> argv{kReportProgram};
     argv.insert(argv.end(), args.begin(), args.end());
     for (const std::filesystem::path& path :
-         {self.parent_path() / ProgramFileName(kPictureProgram), installed}) {
+         {self.parent_path() / ProgramFileName(program), installed}) {
         if (!IsProgramFile(path.string())) continue;
         int exitCode = 0;
         if (RunInPlace(path.string(), argv, exitCode)) return exitCode;
         return Say(ReportExit::Unwritable, path.string(),
-                   "no se puede ejecutar el programa que dibuja gráficos e informes");
+                   "no se puede ejecutar el programa " + what);
     }
-    return Say(ReportExit::Unwritable, installed.string(),
-               "falta el programa que dibuja gráficos e informes");
+    return Say(ReportExit::Unwritable, installed.string(), "falta el programa " + what);
+}
+}  // namespace
+
+int RunPictureProgram(const std::vector<std::string>& args) {
+    return RunHelper(kPictureProgram, args, "que dibuja gráficos e informes");
+}
+
+int RunWindowProgram(const std::vector<std::string>& args) {
+    return RunHelper(kWindowProgram, args, "de la ventana de informes");
 }

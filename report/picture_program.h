@@ -10,3 +10,7 @@
 // Runs the picture program in place of this one, with the same arguments. Returns only when it
 // cannot be run, with the exit code after its message.
 int RunPictureProgram(const std::vector<std::string>& args);
+
+// The report window, vadov-informe-ventana, a program of its own beside the picture program:
+// run as it is, in place of this one.
+int RunWindowProgram(const std::vector<std::string>& args);

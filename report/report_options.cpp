@@ -307,6 +307,7 @@ Lee ficheros de resultados de VADOV (de cualquiera de las dos ediciones) como lo
 de cálculo, de gráfico o de informe. Con varios ficheros, uno tras otro en el orden dado.
 
   (sin opción)              la tabla de registros, a la salida estándar
+  --ventana [FICHERO...]    la ventana de informes: ver, imprimir y exportar registros
   --csv [SALIDA]            CSV (RFC 4180, UTF-8) a SALIDA o, sin ella, a la salida estándar
   --csv-es [SALIDA]         CSV para hojas de cálculo en español (punto y coma, coma decimal, BOM)
   --xlsx SALIDA.xlsx        hoja de cálculo con celdas de su tipo y un gráfico por registro de

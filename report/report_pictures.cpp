@@ -16,6 +16,7 @@
 #include "report/record_drawing.h"
 #include "report/record_edition.h"
 #include "report/record_summary.h"
+#include "report/report_document.h"
 #include "report/report_messages.h"
 #include "report/report_pages.h"
 #include "resources/version.h"
@@ -25,26 +26,6 @@ namespace {
 
 // From this many pages on, a report shows its progress on a terminal.
 constexpr int kPagesWithProgress = 10;
-
-// Warns of each chosen record that is not the program's, then hands it on.
-class TForeignWarnings final : public TRecordSink {
-  public:
-    TForeignWarnings(const std::string& file, const std::vector<bool>& chosen, TRecordSink& next)
-        : file_(file), chosen_(chosen), next_(next) {}
-    bool RecordEnd(const TRecordReader& reader) override {
-        const auto position = static_cast<std::size_t>(reader.Position());
-        if (position < chosen_.size() && chosen_[position]) {
-            const std::string foreign = ForeignReason(reader);
-            if (!foreign.empty()) WarnForeign(file_, reader.Position(), foreign);
-        }
-        return next_.RecordEnd(reader);
-    }
-
-  private:
-    const std::string& file_;
-    const std::vector<bool>& chosen_;
-    TRecordSink& next_;
-};
 
 // Takes the first record it hears of: its fields, whether it is the program's and what its
 // times tell; then stops the reading.
@@ -89,21 +70,12 @@ int WriteChart(const ReportOptions& options) {
     return ReportExit::Done;
 }
 
-void ShowProgress(int done, int total) {
+bool ShowProgress(int done, int total) {
     std::fprintf(stderr, "\r%s: página %d de %d", kReportProgram, done, total);
     if (done == total) std::fputs("\n", stderr);
     std::fflush(stderr);
+    return true;
 }
-
-// A results file of the report: its keys as the record chooser lists them, and the records
-// that get a page.
-struct ReportFile {
-    std::string name;
-    std::vector<std::string> keys;
-    std::vector<bool> chosen;
-    int first = 0;
-    int pages = 0;
-};
 
 int WriteReport(const ReportOptions& options) {
     std::vector<ReportFile> files;
@@ -127,9 +99,7 @@ int WriteReport(const ReportOptions& options) {
             file.chosen.push_back(InRanges(options.records, k) &&
                                   KeyChosen(options, file.keys[static_cast<std::size_t>(k)]));
         }
-        file.pages = static_cast<int>(std::count(file.chosen.begin(), file.chosen.end(), true));
-        file.first = static_cast<int>(std::find(file.chosen.begin(), file.chosen.end(), true) -
-                                      file.chosen.begin());
+        CountChosen(file);
         pages += file.pages;
         files.push_back(std::move(file));
     }
@@ -141,41 +111,13 @@ int WriteReport(const ReportOptions& options) {
         TPictureDC::A4Document(EditionFor(options.edition, kFullRecordFields).mainTemplate);
     if (const int opened = dc->Open(options.output); opened != IoCode::Ok)
         return Unwritable(options.output, SaveOutcome{opened, false});
-    std::string names;
-    for (const std::string& name : options.files)
-        names += (names.empty() ? "" : ", ") + std::filesystem::path(name).filename().string();
-    dc->SetDocumentInfo(PdfDocumentInfo{"Informe de resultados de VADOV: " + names, UserName(),
-                                        "Test de atención VADOV: " + std::to_string(pages) +
-                                            (pages == 1 ? " registro" : " registros") + " de " +
-                                            names,
-                                        std::string("vadov-informe ") + kVadovVersion});
+    dc->SetDocumentInfo(ReportDocumentInfo(options.files, pages));
 
-    std::function<void(int, int)> progress;
+    std::function<bool(int, int)> progress;
     if (pages >= kPagesWithProgress && StandardErrorIsTerminal()) progress = ShowProgress;
-    TReportPages report(*dc, options, pages, progress);
-    // Every record read as the chosen edition's "Cargar" reads it; by its fields, as the full
-    // edition does, which sets the same times as the basic edition for a record of either.
-    const RecordLayout layout =
-        options.edition == EditionChoice::Basic ? RecordLayout::Basic : RecordLayout::Full;
-    int code = IoCode::Ok;
-    const std::string* failed = nullptr;
-    for (const ReportFile& file : files) {
-        if (file.pages == 0) continue;
-        std::error_code error;
-        const std::filesystem::path absolute = std::filesystem::absolute(file.name, error);
-        report.StartFile({error ? file.name : absolute.lexically_normal().string(),
-                          static_cast<int>(file.keys.size())},
-                         file.chosen);
-        TForeignWarnings warnings(file.name, file.chosen, report);
-        code = ReadEachRecordFromFile(file.name, file.first, layout,
-                                      StartRun(NumberSet::All, false), warnings);
-        if (code != IoCode::Ok) {
-            failed = &file.name;
-            break;
-        }
-    }
+    const PagesDrawn drawn = DrawReportPages(*dc, options, files, pages, progress, WarnForeign);
     const int closed = dc->Close();
-    if (failed) return Unreadable(*failed, code);
+    if (drawn.failed) return Unreadable(*drawn.failed, drawn.code);
     if (closed != IoCode::Ok) return Unwritable(options.output, SaveOutcome{closed, true});
     return leftOut > 0 ? ReportExit::NotResults : ReportExit::Done;
 }

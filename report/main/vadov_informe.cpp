@@ -9,5 +9,6 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args = ConsoleArguments(argc, argv);
+    if (!args.empty() && args.front() == "--ventana") return RunWindowProgram(args);
     return RunReport(args, [&args](const ReportOptions&) { return RunPictureProgram(args); });
 }
