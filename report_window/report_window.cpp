@@ -23,6 +23,7 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
@@ -137,7 +138,8 @@ ReportWindow::ReportWindow(QWidget* parent)
             [this] { ShowCurrent(); });
     BuildMenus();
     UpdateStatus();
-    resize(1100, 720);
+    const QRect screen = this->screen()->availableGeometry();
+    resize(std::min(1100, screen.width() * 9 / 10), std::min(720, screen.height() * 9 / 10));
 }
 
 void ReportWindow::BuildMenus() {
@@ -254,7 +256,7 @@ std::vector<ReportFile> ReportWindow::Chosen() const {
 bool ReportWindow::RunWithProgress(const QString& label,
                                    const std::function<ExportResult(const ExportProgress&)>& work) {
     QProgressDialog progress(label, QStringLiteral("Cancelar"), 0, 0, this);
-    progress.setWindowTitle(QStringLiteral("Informes de Vadov"));
+    progress.setWindowTitle(label.chopped(1));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(300);
     progress.setAccessibleName(label);
@@ -310,14 +312,17 @@ void ReportWindow::Print() {
                              QStringLiteral("No se puede imprimir en esa impresora."));
         return;
     }
-    // The A4 page as large as the paper holds it (A4 exactly, Letter a little smaller),
-    // centred, at the printer's own resolution.
+    // The A4 page at the printer's own resolution, centred; on paper that cannot hold it
+    // (Letter is shorter) as large as it fits.
     const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
-    const double scale = std::min(paper.width() / kPageWidth, paper.height() / kPageHeight);
-    const QTransform page = QTransform()
-                                .translate((paper.width() - kPageWidth * scale) / 2,
-                                           (paper.height() - kPageHeight * scale) / 2)
-                                .scale(scale, scale);
+    const double exact = printer.resolution() / 96.0;
+    const double fits = std::min(paper.width() / kPageWidth, paper.height() / kPageHeight);
+    const double scale = exact <= fits * 1.001 ? exact : fits;
+    const QTransform page =
+        QTransform()
+            .translate(std::max(0.0, (paper.width() - kPageWidth * scale) / 2),
+                       std::max(0.0, (paper.height() - kPageHeight * scale) / 2))
+            .scale(scale, scale);
     painter.setTransform(page);
     bool cancelled = false;
     RunWithProgress(QStringLiteral("Imprimiendo…"), [&](const ExportProgress& progress) {

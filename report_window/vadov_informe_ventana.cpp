@@ -1,6 +1,9 @@
 // The report window of vadov-informe: vadov-informe --ventana [FICHERO...].
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QSettings>
+#include <QTranslator>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,15 @@ void KeepNoSettings() {
         for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
             QSettings::setPath(format, scope, QStringLiteral("/dev/null"));
 }
+
+// Qt's own dialogs (printing, files) in Spanish whatever the system's language, as the rest of
+// the window; without Qt's translations installed they stay in English.
+void SpanishDialogs(QTranslator& translator) {
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    if (translator.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&translator);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -22,6 +34,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Informes de Vadov"));
     QApplication::setDesktopFileName(QStringLiteral("es.tesmira.vadov.informes"));
     KeepNoSettings();
+    QTranslator translator;
+    SpanishDialogs(translator);
     std::vector<std::string> files;
     for (const QString& argument : QApplication::arguments().mid(1)) {
         if (argument == QStringLiteral("--ventana")) continue;
