@@ -157,7 +157,8 @@ void ReportWindow::BuildMenus() {
         &ReportWindow::SavePdfFile);
     add(QStringLiteral("Exportar a &Excel…"), QKeySequence(Qt::CTRL | Qt::Key_E),
         &ReportWindow::ExportExcel);
-    add(QStringLiteral("Exportar &CSV…"), QKeySequence(), &ReportWindow::ExportCsv);
+    add(QStringLiteral("Exportar &CSV…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
+        &ReportWindow::ExportCsv);
     file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("&Salir"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));

@@ -35,9 +35,8 @@ leftover=$(find "$WORK" -maxdepth 1 -name 'informe.pdf*')
 [ -z "$leftover" ] || fail "cancelar dejó ficheros: $leftover"
 
 # The chosen records as CSV, written whole.
-xdotool key alt+a
-sleep 0.3
-xdotool key Down Down Down Down Return
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool key ctrl+shift+e
 wait_window '^Exportar CSV$' >/dev/null
 wait_still
 xdotool type --delay 10 "$WORK/registros.csv"
