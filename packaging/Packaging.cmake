@@ -65,6 +65,12 @@ install(FILES ${changelog}.gz ${VADOV_PACKAGING_SOURCE}/copyright DESTINATION ${
 install(FILES ${VADOV_PACKAGING_SOURCE}/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME vadov)
 
+# The report window's menu entry. It takes the files it is given (a file manager's "Abrir con"),
+# but names no file type: a results file's name ends in .tbl like many files of other programs,
+# so it claims none of them.
+install(FILES ${VADOV_PACKAGING_SOURCE}/vadov-informes.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
 set(metainfo ${VADOV_PACKAGING_BINARY}/es.tesmira.vadov.metainfo.xml)
 configure_file(${VADOV_PACKAGING_SOURCE}/es.tesmira.vadov.metainfo.xml.in ${metainfo} @ONLY)
 install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -32,7 +32,7 @@ void SpanishDialogs(QTranslator& translator) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Informes de Vadov"));
-    QApplication::setDesktopFileName(QStringLiteral("es.tesmira.vadov.informes"));
+    QApplication::setDesktopFileName(QStringLiteral("vadov-informes"));
     KeepNoSettings();
     QTranslator translator;
     SpanishDialogs(translator);

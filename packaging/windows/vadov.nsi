@@ -37,6 +37,28 @@ VIAddVersionKey /LANG=3082 "LegalCopyright" "2026 ${PUBLISHER}, GPL-3+"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Spanish"
 
+!ifdef REPORT_WINDOW
+; The report window: its Start Menu entry, and an "Abrir con" entry for results files (.tbl)
+; that leaves whatever program opens them as it was.
+!define REPORT_APP "Software\Classes\Applications\vadov-informe-ventana.exe"
+!macro ReportWindowEntries
+  CreateShortCut "$SMPROGRAMS\Vadov\Informes de Vadov.lnk" "$INSTDIR\vadov-informe-ventana.exe" \
+    "" "$INSTDIR\vadov.ico" 0 SW_SHOWNORMAL "" \
+    "Abrir ficheros de resultados de Vadov, ver, imprimir y exportar sus registros"
+  WriteRegStr HKLM "${REPORT_APP}" "FriendlyAppName" "Informes de Vadov"
+  WriteRegStr HKLM "${REPORT_APP}\SupportedTypes" ".tbl" ""
+  WriteRegStr HKLM "${REPORT_APP}\shell\open\command" "" '"$INSTDIR\vadov-informe-ventana.exe" "%1"'
+  WriteRegStr HKLM "Software\Classes\.tbl\OpenWithList\vadov-informe-ventana.exe" "" ""
+!macroend
+!macro RemoveReportWindowEntries
+  Delete "$SMPROGRAMS\Vadov\Informes de Vadov.lnk"
+  DeleteRegKey HKLM "${REPORT_APP}"
+  DeleteRegKey HKLM "Software\Classes\.tbl\OpenWithList\vadov-informe-ventana.exe"
+  DeleteRegKey /ifempty HKLM "Software\Classes\.tbl\OpenWithList"
+  DeleteRegKey /ifempty HKLM "Software\Classes\.tbl"
+!macroend
+!endif
+
 Function .onInit
   ${IfNot} ${RunningX64}
     MessageBox MB_OK|MB_ICONSTOP "Vadov necesita una versión de Windows de 64 bits."
@@ -65,6 +87,9 @@ Section "Vadov"
   CreateShortCut "$SMPROGRAMS\Vadov\Manual de vadov-informe.lnk" \
     "$INSTDIR\vadov-informe.html"
   CreateShortCut "$SMPROGRAMS\Vadov\Desinstalar Vadov.lnk" "$INSTDIR\desinstalar.exe"
+!ifdef REPORT_WINDOW
+  !insertmacro ReportWindowEntries
+!endif
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Vadov"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -83,6 +108,9 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\Vadov\Vadov básico.lnk"
   Delete "$SMPROGRAMS\Vadov\Manual de vadov-informe.lnk"
   Delete "$SMPROGRAMS\Vadov\Desinstalar Vadov.lnk"
+!ifdef REPORT_WINDOW
+  !insertmacro RemoveReportWindowEntries
+!endif
   RMDir "$SMPROGRAMS\Vadov"
   !include "${UNFILES}"
   Delete "$INSTDIR\desinstalar.exe"
