@@ -20,12 +20,19 @@ void KeepNoSettings() {
 }
 
 // Qt's own dialogs (printing, files) in Spanish whatever the system's language, as the rest of
-// the window; without Qt's translations installed they stay in English.
+// the window: Qt's translation from beside the program (as the Windows installer puts it) or
+// from Qt's own folder; without either they stay in English.
 void SpanishDialogs(QTranslator& translator) {
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
-    if (translator.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&translator);
+    for (const QString& folder :
+         {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+          QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+        if (translator.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"),
+                            QStringLiteral("_"), folder)) {
+            QApplication::installTranslator(&translator);
+            return;
+        }
+    }
 }
 }  // namespace
 
