@@ -1,7 +1,7 @@
 #include "app/digit_edit.h"
 
 #include "app/digit_value.h"
-#include "platform/beep.h"
+#include "platform/sound/beep.h"
 
 TDigitEdit::TDigitEdit(TDialog* parent, int id, const TDigitEditRules& rules)
     : TEdit(parent, id, rules.textLength), rules_(rules) {}

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/window.h"
+#include "platform/dialogs/window.h"
 
 // How a number edit behaves in an edition.
 struct TDigitEditRules {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/digit_edit.h"
-#include "platform/dialog_template.h"
+#include "platform/base/dialog_template.h"
 
 class TMainWindow;
 

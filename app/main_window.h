@@ -6,8 +6,8 @@
 
 #include "app/digit_edit.h"
 #include "app/edition.h"
-#include "platform/gdi.h"
-#include "platform/window.h"
+#include "platform/base/gdi.h"
+#include "platform/dialogs/window.h"
 #include "storage/file_panel.h"
 
 // The program's main window: a modeless dialog of the window class CLASE_VADOV holding every

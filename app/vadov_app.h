@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/edition.h"
-#include "platform/application.h"
+#include "platform/dialogs/application.h"
 
 // The application object, named "Vadov": its main window is the edition's TMainWindow.
 class TVadovApp : public TApplication {

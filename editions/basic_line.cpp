@@ -2,8 +2,8 @@
 
 #include "engine/random.h"
 #include "engine/test_run.h"
-#include "platform/dc.h"
-#include "platform/screen.h"
+#include "platform/base/dc.h"
+#include "platform/screen/screen.h"
 
 TPen* LinePen = nullptr;
 

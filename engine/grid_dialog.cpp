@@ -3,7 +3,7 @@
 #include "engine/grid_numbers.h"
 #include "engine/random.h"
 #include "engine/test_run.h"
-#include "platform/beep.h"
+#include "platform/sound/beep.h"
 #include "resources/dialog_ids.h"
 #include "resources/templates.h"
 

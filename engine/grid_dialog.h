@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/window.h"
+#include "platform/dialogs/window.h"
 
 // One cell of the grid: a push button carrying a number, which counts when it receives the
 // input focus from the subject.

@@ -7,10 +7,11 @@
 #include "engine/pacing_timers.h"
 #include "engine/practice_dialog.h"
 #include "engine/test_run.h"
-#include "platform/application.h"
-#include "platform/dc.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/base/dc.h"
+#include "platform/dialogs/application.h"
+#include "platform/dialogs/window.h"
+#include "platform/screen/display_dc.h"
+#include "platform/screen/screen.h"
 #include "resources/main_dialog_ids.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "report/chart_picture.h"
 
 #include "app/chart_geometry.h"
-#include "platform/gdi.h"
-#include "platform/picture_dc.h"
-#include "platform/text_file.h"
+#include "platform/base/gdi.h"
+#include "platform/drawing/picture_dc.h"
+#include "platform/files/text_file.h"
 #include "report/record_edition.h"
 
 TPanelObjects::TPanelObjects()

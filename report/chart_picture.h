@@ -4,8 +4,8 @@
 
 #include "app/results_chart.h"
 #include "engine/test_run.h"
-#include "platform/dc.h"
-#include "platform/geometry.h"
+#include "platform/base/dc.h"
+#include "platform/base/geometry.h"
 #include "report/record_edition.h"
 #include "storage/results_format.h"
 

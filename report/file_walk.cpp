@@ -1,6 +1,6 @@
 #include "report/file_walk.h"
 
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "report/record_summary.h"
 #include "report/report_messages.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/test_run.h"
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "report/file_walk.h"
 #include "report/record_csv.h"
 #include "report/record_edition.h"

@@ -8,9 +8,9 @@
 #include <system_error>
 
 #include "engine/test_run.h"
-#include "platform/console.h"
-#include "platform/picture_dc.h"
-#include "platform/text_file.h"
+#include "platform/drawing/picture_dc.h"
+#include "platform/files/text_file.h"
+#include "platform/system/console.h"
 #include "report/chart_picture.h"
 #include "report/file_walk.h"
 #include "report/record_drawing.h"

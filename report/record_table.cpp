@@ -1,6 +1,6 @@
 #include "report/record_table.h"
 
-#include "platform/console.h"
+#include "platform/system/console.h"
 #include "report/record_edition.h"
 #include "report/record_summary.h"
 

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/console.h"
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
+#include "platform/system/console.h"
 #include "report/record_drawing.h"
 #include "report/record_edition.h"
 #include "report/record_summary.h"

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/picture_format.h"
+#include "platform/drawing/picture_format.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "report/report_output.h"
 
-#include "platform/console.h"
+#include "platform/system/console.h"
 
 TReportOutput::TReportOutput(const std::string& path)
     : path_(path), name_(path.empty() ? "salida estándar" : path) {}

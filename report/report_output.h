@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "storage/results_format.h"
 
 // Where the table and the CSV go: the standard output, or a file that is created or emptied

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/test_run.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "report/chart_picture.h"
 #include "report/file_walk.h"
 #include "report/record_drawing.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/picture_dc.h"
+#include "platform/drawing/picture_dc.h"
 #include "report/chart_picture.h"
 #include "report/report_options.h"
 #include "storage/results_format.h"

@@ -1,7 +1,8 @@
 #include "storage/file_panel.h"
 
-#include "platform/directory.h"
-#include "platform/window.h"
+#include "platform/dialogs/directory.h"
+#include "platform/dialogs/file_names.h"
+#include "platform/dialogs/window.h"
 #include "resources/main_dialog_ids.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/window.h"
+#include "platform/dialogs/window.h"
 #include "storage/results_format.h"
 
 // The record chooser "Elección de registro": lists a results file's records by their keys;

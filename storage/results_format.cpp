@@ -13,7 +13,7 @@
 #endif
 
 #include "engine/test_run.h"
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "storage/io_error_text.h"
 #include "storage/text_digest.h"
 #include "storage/windows1252.h"

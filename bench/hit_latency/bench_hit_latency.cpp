@@ -30,8 +30,8 @@
 #include "editions/full_edition.h"
 #include "engine/grid_dialog.h"
 #include "engine/test_run.h"
-#include "platform/clock.h"
-#include "platform/dialog_window.h"
+#include "platform/dialogs/dialog_window.h"
+#include "platform/system/clock.h"
 #include "resources/dialog_ids.h"
 #include "resources/main_dialog_ids.h"
 

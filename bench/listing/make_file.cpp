@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/test_run.h"
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "storage/results_format.h"
 
 int main(int argc, char** argv) {

@@ -3,7 +3,7 @@
 // on the same steady clock as the moments the beeps were asked for).
 //
 //   candidates: the two ways of playing the beep that were weighed, each asked for a beep at
-//     irregular moments 150-250 ms apart: the platform's AudioOutput (PulseAudio's asynchronous
+//     irregular moments 150-250 ms apart: the platform's PulseOutput (PulseAudio's asynchronous
 //     API, the clip written over the stream's read position) and Qt Multimedia's QAudioSink in
 //     push mode (opened once; the clip written per beep, and stopped and started again first
 //     when a beep must cut off the last). Latency = onset - call. Then pairs of beeps 25 ms
@@ -36,10 +36,10 @@
 #include "engine/grid_dialog.h"
 #include "engine/test_run.h"
 #include "monitor_recorder.h"
-#include "platform/audio_output.h"
-#include "platform/beep.h"
-#include "platform/beep_sound.h"
-#include "platform/dialog_window.h"
+#include "platform/dialogs/dialog_window.h"
+#include "platform/sound/beep.h"
+#include "platform/sound/beep_sound.h"
+#include "platform/sound/pulse_output_posix.h"
 #include "resources/dialog_ids.h"
 #include "resources/main_dialog_ids.h"
 
@@ -254,10 +254,10 @@ int main(int argc, char** argv) {
     const AudioClip clip = BeepSound();
     std::printf("== candidates, %.0f s each\n", seconds);
     {
-        AudioOutput output(clip);
+        PulseOutput output(clip);
         for (int i = 0; i < 100 && !output.Ready(); ++i) wait(0.01);
         measureCandidate(
-            "AudioOutput (libpulse)", [&](bool) { output.Play(); }, seconds);
+            "PulseOutput (libpulse)", [&](bool) { output.Play(); }, seconds);
     }
     {
         QtSinkCandidate sink(clip);

@@ -15,8 +15,8 @@
 #include <random>
 #include <thread>
 
-#include "platform/beep_sound.h"
-#include "platform/sound_output.h"
+#include "platform/sound/beep_sound.h"
+#include "platform/sound/sound_output.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/gdi.h"
-#include "platform/geometry.h"
+#include "platform/base/gdi.h"
+#include "platform/base/geometry.h"
 
 // Drawing modes of a context.
 enum Rop2 { R2_COPYPEN = 13, R2_NOT = 6 };
@@ -32,11 +32,3 @@ class TDC {
     virtual void TextOut(int x, int y, const std::string& text) = 0;
     virtual TSize GetTextExtent(const std::string& text) = 0;
 };
-
-// A context for the whole display (driver "DISPLAY"). It draws on the screen surface, which
-// covers the screen over every window; see screen.h.
-TDC* CreateDisplayDC();
-void DeleteDC(TDC* dc);
-
-// How many display contexts are alive, for tests of ownership.
-int LiveDisplayDCs();

@@ -1,4 +1,4 @@
-#include "platform/gdi.h"
+#include "platform/base/gdi.h"
 
 #include <unordered_set>
 

@@ -7,8 +7,8 @@
 #include <QString>
 #include <string>
 
-#include "platform/gdi.h"
-#include "platform/geometry.h"
+#include "platform/base/gdi.h"
+#include "platform/base/geometry.h"
 
 inline QString ToQt(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

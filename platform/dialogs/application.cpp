@@ -1,19 +1,19 @@
-#include "platform/application.h"
+#include "platform/dialogs/application.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
 #include <QStyleFactory>
 
-#include "platform/beep_player.h"
-#include "platform/dialog_window.h"
-#include "platform/disabled_window_keys.h"
-#include "platform/message_box.h"
-#include "platform/owner_lock.h"
-#include "platform/qt_bridge.h"
-#include "platform/screen_surface.h"
-#include "platform/window.h"
-#include "platform/window_system.h"
+#include "platform/base/qt_bridge.h"
+#include "platform/dialogs/dialog_window.h"
+#include "platform/dialogs/disabled_window_keys.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/dialogs/owner_lock.h"
+#include "platform/dialogs/window.h"
+#include "platform/screen/screen_surface.h"
+#include "platform/sound/beep.h"
+#include "platform/window_system/window_system.h"
 
 namespace {
 TApplication* current = nullptr;

@@ -1,4 +1,4 @@
-#include "platform/busy_wait.h"
+#include "platform/dialogs/busy_wait.h"
 
 #include <QApplication>
 #include <QCloseEvent>

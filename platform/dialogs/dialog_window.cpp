@@ -1,4 +1,4 @@
-#include "platform/dialog_window.h"
+#include "platform/dialogs/dialog_window.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -14,12 +14,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "platform/disabled_window_keys.h"
-#include "platform/icon_pixmap.h"
-#include "platform/painter_dc.h"
-#include "platform/program_buttons.h"
-#include "platform/qt_bridge.h"
-#include "platform/radio_accessible.h"
+#include "platform/base/qt_bridge.h"
+#include "platform/dialogs/modal_hand_back.h"
+#include "platform/dialogs/program_buttons.h"
+#include "platform/dialogs/radio_accessible.h"
+#include "platform/drawing/icon_pixmap.h"
+#include "platform/drawing/painter_dc.h"
 
 namespace {
 

@@ -4,8 +4,9 @@
 #include <QWidget>
 #include <vector>
 
-#include "platform/dialog_template.h"
-#include "platform/window.h"
+#include "platform/base/dialog_template.h"
+#include "platform/base/template_font.h"
+#include "platform/dialogs/window.h"
 
 class QInputMethodEvent;
 class QKeyEvent;
@@ -16,8 +17,6 @@ struct ControlWidget {
     QWidget* widget = nullptr;
     TControl* object = nullptr;
 };
-
-QFont TemplateFont(const DialogTemplate& tpl);
 
 // The window of a TDialog: a widget holding the template's controls, with the classic dialog
 // manager's keys, the character and focus messages, and the paint request.

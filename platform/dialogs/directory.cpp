@@ -1,4 +1,4 @@
-#include "platform/directory.h"
+#include "platform/dialogs/directory.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -6,10 +6,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/dialog_window.h"
-#include "platform/file_system.h"
-#include "platform/qt_bridge.h"
-#include "platform/window.h"
+#include "platform/base/qt_bridge.h"
+#include "platform/dialogs/dialog_window.h"
+#include "platform/dialogs/file_names.h"
+#include "platform/dialogs/file_system.h"
+#include "platform/dialogs/window.h"
 
 namespace {
 
@@ -68,10 +69,6 @@ void AddEntry(QListWidget* list, const QString& text, const std::string& fragmen
 }
 
 }  // namespace
-
-char PathSeparator() { return QDir::separator().toLatin1(); }
-
-std::string LowerCase(const std::string& text) { return FromQt(ToQt(text).toLower()); }
 
 bool DlgDirList(TDialog* dialog, const std::string& pattern, int listId, int staticId,
                 unsigned flags) {

@@ -6,7 +6,3 @@
 // object; does nothing on other window systems.
 void InstallDisabledWindowKeyFilter();
 void RemoveDisabledWindowKeyFilter();
-
-// Hands the activation and the keyboard to the innermost modal dialog, from the message loop a
-// moment later.
-void GiveActivationToModal();

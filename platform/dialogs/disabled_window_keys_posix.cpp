@@ -1,5 +1,3 @@
-#include "platform/disabled_window_keys.h"
-
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
@@ -9,8 +7,9 @@
 #include <QWidget>
 #include <memory>
 
-#include "platform/dialog_window.h"
-#include "platform/modal_hand_back.h"
+#include "platform/dialogs/dialog_window.h"
+#include "platform/dialogs/disabled_window_keys.h"
+#include "platform/dialogs/modal_hand_back.h"
 
 namespace {
 
@@ -46,19 +45,6 @@ class DisabledWindowKeys : public QAbstractNativeEventFilter {
 std::unique_ptr<DisabledWindowKeys> filter;
 
 }  // namespace
-
-void ActivateWindowNow(QWidget* window) {
-    // Qt asks the server for the focus with the time of the last event it has seen, which the
-    // server ignores when the focus has changed since (xdotool, a window manager); the request
-    // for the current time always holds.
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (x11 != nullptr && x11->connection() != nullptr && window->internalWinId() != 0) {
-        xcb_set_input_focus(x11->connection(), XCB_INPUT_FOCUS_PARENT,
-                            static_cast<xcb_window_t>(window->internalWinId()), XCB_CURRENT_TIME);
-        xcb_flush(x11->connection());
-    }
-    window->activateWindow();
-}
 
 void InstallDisabledWindowKeyFilter() {
     if (filter || QCoreApplication::instance() == nullptr) return;

@@ -1,14 +1,13 @@
-#include "platform/disabled_window_keys.h"
-
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
 #include <QWidget>
 #include <memory>
 
-#include "platform/dialog_window.h"
-#include "platform/modal_hand_back.h"
-#include "platform/win/native_window.h"
+#include "platform/dialogs/dialog_window.h"
+#include "platform/dialogs/disabled_window_keys.h"
+#include "platform/dialogs/modal_hand_back.h"
+#include "platform/window_system/native_window_win.h"
 
 // On Windows the disabled owner of a modal dialog is disabled in the window system too
 // (EnableWindow), as the system's own modal dialogs do it: Windows then gives it no key and no
@@ -56,12 +55,6 @@ std::unique_ptr<DisabledWindowInput> filter;
 std::unique_ptr<EnabledFollower> follower;
 
 }  // namespace
-
-void ActivateWindowNow(QWidget* window) {
-    if (window->internalWinId() != 0)
-        BringNativeWindowForward(static_cast<quintptr>(window->internalWinId()));
-    window->activateWindow();
-}
 
 void InstallDisabledWindowKeyFilter() {
     if (filter || QCoreApplication::instance() == nullptr) return;

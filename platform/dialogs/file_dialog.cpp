@@ -1,13 +1,13 @@
-#include "platform/file_dialog.h"
+#include "platform/dialogs/file_dialog.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
 
-#include "platform/dialog_window.h"
-#include "platform/qt_bridge.h"
-#include "platform/window.h"
+#include "platform/base/qt_bridge.h"
+#include "platform/dialogs/dialog_window.h"
+#include "platform/dialogs/window.h"
 
 namespace {
 std::function<int(std::string&)>& handler() {

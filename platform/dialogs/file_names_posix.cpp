@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/directory.h"
-#include "platform/file_system.h"
+#include "platform/dialogs/file_names.h"
+#include "platform/dialogs/file_system.h"
 
 bool CaseSensitiveFileNames() {
 #if defined(__APPLE__)

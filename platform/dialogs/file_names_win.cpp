@@ -1,5 +1,5 @@
-#include "platform/directory.h"
-#include "platform/win/full_path.h"
+#include "platform/dialogs/file_names.h"
+#include "platform/dialogs/full_path_win.h"
 
 bool CaseSensitiveFileNames() { return false; }
 

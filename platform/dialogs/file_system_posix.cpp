@@ -1,11 +1,11 @@
-#include "platform/file_system.h"
-
 #include <dirent.h>
 #include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
+
+#include "platform/dialogs/file_system.h"
 
 namespace {
 bool IsSubdirectory(const std::string& directory, const dirent& entry) {

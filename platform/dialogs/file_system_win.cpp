@@ -1,8 +1,7 @@
-#include "platform/file_system.h"
-
 #include <windows.h>
 
-#include "platform/win/wide_text.h"
+#include "platform/dialogs/file_system.h"
+#include "platform/files/wide_text_win.h"
 
 namespace {
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }

@@ -1,8 +1,8 @@
-#include "platform/win/full_path.h"
+#include "platform/dialogs/full_path_win.h"
 
 #include <windows.h>
 
-#include "platform/win/wide_text.h"
+#include "platform/files/wide_text_win.h"
 
 std::string WindowsFullPath(const std::string& name) {
     const std::wstring wide = Wide(name.empty() ? std::string(".") : name);

@@ -1,10 +1,10 @@
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 
 #include <QMessageBox>
 
-#include "platform/dialog_window.h"
-#include "platform/owner_lock.h"
-#include "platform/qt_bridge.h"
+#include "platform/base/qt_bridge.h"
+#include "platform/dialogs/dialog_window.h"
+#include "platform/dialogs/owner_lock.h"
 
 namespace {
 std::function<void(const std::string&, const std::string&)>& handler() {

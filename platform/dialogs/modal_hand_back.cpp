@@ -1,11 +1,11 @@
-#include "platform/modal_hand_back.h"
+#include "platform/dialogs/modal_hand_back.h"
 
 #include <QTimer>
 #include <QWidget>
 #include <memory>
 
-#include "platform/dialog_window.h"
-#include "platform/disabled_window_keys.h"
+#include "platform/dialogs/dialog_window.h"
+#include "platform/dialogs/window_activation.h"
 
 namespace {
 

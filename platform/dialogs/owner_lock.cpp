@@ -1,4 +1,4 @@
-#include "platform/owner_lock.h"
+#include "platform/dialogs/owner_lock.h"
 
 namespace {
 // The palette with the colours of the enabled state in its disabled group.

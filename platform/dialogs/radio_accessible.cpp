@@ -1,10 +1,10 @@
-#include "platform/radio_accessible.h"
+#include "platform/dialogs/radio_accessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QRadioButton>
 
-#include "platform/program_buttons.h"
+#include "platform/dialogs/program_buttons.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/window.h"
+#include "platform/dialogs/window.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -8,10 +8,10 @@
 #include <QTimer>
 #include <cstring>
 
-#include "platform/application.h"
-#include "platform/dialog_window.h"
-#include "platform/icon_pixmap.h"
-#include "platform/qt_bridge.h"
+#include "platform/base/qt_bridge.h"
+#include "platform/dialogs/application.h"
+#include "platform/dialogs/dialog_window.h"
+#include "platform/drawing/icon_pixmap.h"
 
 // ---- controls -------------------------------------------------------------------------------
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dc.h"
-#include "platform/dialog_template.h"
-#include "platform/geometry.h"
+#include "platform/base/dc.h"
+#include "platform/base/dialog_template.h"
+#include "platform/base/geometry.h"
 
 // Commands and notifications of the dialog manager.
 enum CommandId { IDOK = 1, IDCANCEL = 2 };

@@ -1,9 +1,9 @@
-#include "platform/icon_file.h"
+#include "platform/drawing/icon_file.h"
 
 #include <QImage>
 
-#include "platform/icon_pixmap.h"
-#include "platform/qt_bridge.h"
+#include "platform/base/qt_bridge.h"
+#include "platform/drawing/icon_pixmap.h"
 
 bool SaveIconAsPng(const IconImage& icon, const std::string& path) {
     return IconImageOf(icon).save(ToQt(path), "PNG");

@@ -1,4 +1,4 @@
-#include "platform/icon_pixmap.h"
+#include "platform/drawing/icon_pixmap.h"
 
 #include <QImage>
 

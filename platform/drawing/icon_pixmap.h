@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "platform/dialog_template.h"
+#include "platform/base/dialog_template.h"
 
 QImage IconImageOf(const IconImage& icon);
 QPixmap IconPixmap(const IconImage& icon);

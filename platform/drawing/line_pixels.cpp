@@ -1,4 +1,4 @@
-#include "platform/line_pixels.h"
+#include "platform/drawing/line_pixels.h"
 
 #include <cstdlib>
 

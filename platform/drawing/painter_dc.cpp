@@ -1,9 +1,9 @@
-#include "platform/painter_dc.h"
+#include "platform/drawing/painter_dc.h"
 
 #include <QFontMetrics>
 
-#include "platform/line_pixels.h"
-#include "platform/qt_bridge.h"
+#include "platform/base/qt_bridge.h"
+#include "platform/drawing/line_pixels.h"
 
 PainterDC::PainterDC(QPainter& painter, const QFont& font) : painter_(painter), font_(font) {
     painter_.setFont(font_);

@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QPainter>
 
-#include "platform/dc.h"
+#include "platform/base/dc.h"
 
 // A drawing context over a Qt painter: the paint context of a window.
 class PainterDC : public TDC {

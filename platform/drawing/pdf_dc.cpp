@@ -1,8 +1,8 @@
-#include "platform/pdf_dc.h"
+#include "platform/drawing/pdf_dc.h"
 
 #include <QPolygonF>
 
-#include "platform/qt_bridge.h"
+#include "platform/base/qt_bridge.h"
 
 namespace {
 QPen StrokePen(TColor colour, int width, Qt::PenJoinStyle join) {

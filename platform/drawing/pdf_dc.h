@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/vector_dc.h"
+#include "platform/drawing/vector_dc.h"
 
 // A vector context over a painter of a PDF document: lines as PDF paths, texts as PDF text
 // in the embedded font. The painter's coordinates are pixels at 96 per inch.

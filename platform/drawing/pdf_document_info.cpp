@@ -1,4 +1,4 @@
-#include "platform/pdf_document_info.h"
+#include "platform/drawing/pdf_document_info.h"
 
 #include <cstdio>
 

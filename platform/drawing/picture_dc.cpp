@@ -1,4 +1,4 @@
-#include "platform/picture_dc.h"
+#include "platform/drawing/picture_dc.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -11,13 +11,13 @@
 #include <cstdio>
 #include <optional>
 
-#include "platform/dialog_window.h"
-#include "platform/painter_dc.h"
-#include "platform/pdf_dc.h"
-#include "platform/pdf_document_info.h"
-#include "platform/picture_platform.h"
-#include "platform/svg_dc.h"
-#include "platform/text_file.h"
+#include "platform/base/template_font.h"
+#include "platform/drawing/painter_dc.h"
+#include "platform/drawing/pdf_dc.h"
+#include "platform/drawing/pdf_document_info.h"
+#include "platform/drawing/picture_platform.h"
+#include "platform/drawing/svg_dc.h"
+#include "platform/files/text_file.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/dc.h"
-#include "platform/dialog_template.h"
-#include "platform/geometry.h"
-#include "platform/pdf_document_info.h"
-#include "platform/picture_format.h"
+#include "platform/base/dc.h"
+#include "platform/base/dialog_template.h"
+#include "platform/base/geometry.h"
+#include "platform/drawing/pdf_document_info.h"
+#include "platform/drawing/picture_format.h"
 
 // Pictures drawn as windows are painted and written to files: PNG images, SVG drawings and
 // PDF documents.

@@ -1,4 +1,4 @@
-#include "platform/picture_format.h"
+#include "platform/drawing/picture_format.h"
 
 #include <algorithm>
 #include <cctype>

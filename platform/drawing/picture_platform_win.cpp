@@ -1,3 +1,3 @@
-#include "platform/picture_platform.h"
+#include "platform/drawing/picture_platform.h"
 
 const char* PicturePlatformName() { return "windows"; }

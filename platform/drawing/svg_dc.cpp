@@ -1,10 +1,10 @@
-#include "platform/svg_dc.h"
+#include "platform/drawing/svg_dc.h"
 
 #include <QFontInfo>
 #include <charconv>
 #include <cmath>
 
-#include "platform/qt_bridge.h"
+#include "platform/base/qt_bridge.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/geometry.h"
-#include "platform/vector_dc.h"
+#include "platform/base/geometry.h"
+#include "platform/drawing/vector_dc.h"
 
 // A vector context that writes an SVG drawing of size pixels: rectangles, polylines and
 // texts as SVG elements, one user unit a pixel. Text() is the whole document once Finish()

@@ -1,10 +1,10 @@
-#include "platform/vector_dc.h"
+#include "platform/drawing/vector_dc.h"
 
 #include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
 
-#include "platform/qt_bridge.h"
+#include "platform/base/qt_bridge.h"
 
 VectorDC::VectorDC(const QFont& font) : font_(font) {}
 

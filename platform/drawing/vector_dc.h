@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dc.h"
-#include "platform/geometry.h"
+#include "platform/base/dc.h"
+#include "platform/base/geometry.h"
 
 // A point of a vector drawing, in pixels: (x + 0.5, y + 0.5) is the centre of pixel (x, y).
 struct VectorPoint {

@@ -1,5 +1,3 @@
-#include "platform/text_file_lock.h"
-
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -7,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/files/text_file_lock.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "platform/text_file_lock.h"
-
 #include <io.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <thread>
+
+#include "platform/files/text_file_lock.h"
 
 // Windows' byte-range locks, over the whole of the file however far it grows. They are
 // mandatory: while one program holds the exclusive lock, another's reads and writes of the file

@@ -1,5 +1,3 @@
-#include "platform/text_file.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -15,9 +13,10 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/text_file_lock.h"
-#include "platform/text_file_scan.h"
-#include "platform/text_file_state.h"
+#include "platform/files/text_file.h"
+#include "platform/files/text_file_lock.h"
+#include "platform/files/text_file_scan.h"
+#include "platform/files/text_file_state.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "platform/text_file_scan.h"
+#include "platform/files/text_file_scan.h"
 
 #include <algorithm>
 #include <chrono>
 #include <string_view>
 #include <thread>
 
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 
 int FindEndMark(const TReadAt& readAt, long long size, long long& mark) {
     constexpr std::size_t kPiece = 64 * 1024;

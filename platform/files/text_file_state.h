@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 
 // What an open results-file handle keeps on every system: how the file is open and what a
 // failure must put back. The state of each system's handle builds on it with its own fields.

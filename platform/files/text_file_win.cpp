@@ -1,5 +1,3 @@
-#include "platform/text_file.h"
-
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -11,10 +9,11 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/text_file_lock.h"
-#include "platform/text_file_scan.h"
-#include "platform/text_file_state.h"
-#include "platform/win/wide_text.h"
+#include "platform/files/text_file.h"
+#include "platform/files/text_file_lock.h"
+#include "platform/files/text_file_scan.h"
+#include "platform/files/text_file_state.h"
+#include "platform/files/wide_text_win.h"
 
 // The handle on Win32. The descriptor it keeps is the C runtime's for a Windows file handle
 // (_open_osfhandle), so the same descriptor closes both. Files are opened sharing reading,

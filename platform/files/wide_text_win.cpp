@@ -1,4 +1,4 @@
-#include "platform/win/wide_text.h"
+#include "platform/files/wide_text_win.h"
 
 #include <windows.h>
 

@@ -1,9 +1,10 @@
+#include "platform/screen/display_dc.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 
-#include "platform/dc.h"
-#include "platform/qt_bridge.h"
-#include "platform/screen_surface.h"
+#include "platform/base/qt_bridge.h"
+#include "platform/screen/screen_surface.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/geometry.h"
+#include "platform/base/geometry.h"
 
 // The screen: its size, and the screen surface on which display contexts draw.
 

@@ -1,4 +1,4 @@
-#include "platform/screen_surface.h"
+#include "platform/screen/screen_surface.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,11 +9,11 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "platform/line_pixels.h"
-#include "platform/qt_bridge.h"
-#include "platform/screen.h"
-#include "platform/window_system.h"
-#include "platform/window_system_wait.h"
+#include "platform/base/qt_bridge.h"
+#include "platform/drawing/line_pixels.h"
+#include "platform/window_system/full_screen_left.h"
+#include "platform/window_system/opening_effect.h"
+#include "platform/window_system/window_system_wait.h"
 
 namespace {
 
@@ -35,17 +35,6 @@ constexpr int kLeaveAnswerMs = 250;
 // How long after the surface asks for the full-screen state again the window manager's reports
 // count as its answer to that.
 constexpr int kRetakeAnswerMs = 250;
-
-// The screen the program works on: the surface's while it is shown, otherwise the screen of the
-// active window or of the first window shown.
-QScreen* programScreen() {
-    if (instance != nullptr && instance->isVisible()) return instance->screen();
-    if (QWidget* active = QApplication::activeWindow()) return active->screen();
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window != instance && window->isVisible()) return window->screen();
-    }
-    return QGuiApplication::primaryScreen();
-}
 
 // Paints the inverted lines over everything else on the surface; takes no input.
 class LineOverlay : public QWidget {
@@ -73,6 +62,17 @@ ScreenSurface& ScreenSurface::Instance() {
     return *instance;
 }
 
+ScreenSurface* ScreenSurface::Existing() { return instance; }
+
+QScreen* ScreenSurface::ProgramScreen() {
+    if (instance != nullptr && instance->isVisible()) return instance->screen();
+    if (QWidget* active = QApplication::activeWindow()) return active->screen();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != instance && window->isVisible()) return window->screen();
+    }
+    return QGuiApplication::primaryScreen();
+}
+
 void ScreenSurface::Release() {
     delete instance;
     instance = nullptr;
@@ -96,7 +96,7 @@ QRect ScreenSurface::lineBounds(const QPoint& from, const QPoint& to) {
 void ScreenSurface::showSurface() {
     if (isVisible()) return;
     QWidget* active = QApplication::activeWindow();
-    QScreen* screen = programScreen();
+    QScreen* screen = ProgramScreen();
     setScreen(screen);
     // Without a window manager the full-screen state changes nothing: the geometry covers the
     // screen.
@@ -278,20 +278,3 @@ void ScreenSurface::closeEvent(QCloseEvent* event) {
         }
     }
 }
-
-TSize GetScreenSize() {
-    const QRect screen = programScreen()->geometry();
-    return TSize{screen.width(), screen.height()};
-}
-
-void InvalidateScreenRect(const TRect& rect) {
-    const QRect area = ToQt(rect);
-    if (instance != nullptr) instance->Clear(area);
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window != instance && window->isVisible()) window->update();
-    }
-}
-
-bool ScreenSurfaceShown() { return instance != nullptr && instance->Shown(); }
-
-int ScreenLineCount() { return instance == nullptr ? 0 : instance->InvertedLineCount(); }

@@ -18,6 +18,11 @@ class ScreenSurface : public QWidget {
   public:
     static ScreenSurface& Instance();
     static void Release();
+    // The surface when one has been made, without making one.
+    static ScreenSurface* Existing();
+    // The screen the program works on: the surface's while it is shown, otherwise the screen of
+    // the active window or of the first window shown.
+    static QScreen* ProgramScreen();
 
     void AddRectangle(const QRect& outline, const QColor& pen, const QColor& fill);
     void AddLine(const QPoint& from, const QPoint& to, const QColor& pen);

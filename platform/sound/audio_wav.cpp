@@ -1,4 +1,4 @@
-#include "platform/audio_wav.h"
+#include "platform/sound/audio_wav.h"
 
 namespace {
 

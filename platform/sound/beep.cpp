@@ -1,11 +1,10 @@
-#include "platform/beep.h"
+#include "platform/sound/beep.h"
 
 #include <QApplication>
 #include <memory>
 
-#include "platform/beep_player.h"
-#include "platform/beep_sound.h"
-#include "platform/sound_output.h"
+#include "platform/sound/beep_sound.h"
+#include "platform/sound/sound_output.h"
 
 namespace {
 

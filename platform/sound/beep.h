@@ -17,3 +17,7 @@ void SetBeepRouteObserver(std::function<void(BeepRoute route)> observer);
 
 // True while the sound server's output is connected and ready for the next beep.
 bool BeepOutputReady();
+
+// The beep's sound and its output, opened when the application starts and released when it ends.
+void PreloadBeep();
+void ReleaseBeep();

@@ -1,4 +1,4 @@
-#include "platform/beep_sound.h"
+#include "platform/sound/beep_sound.h"
 
 #include <cstddef>
 #include <string_view>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/audio_wav.h"
+#include "platform/sound/audio_wav.h"
 
 // The program's own beep, built into the program.
 AudioClip BeepSound();

@@ -1,4 +1,4 @@
-#include "platform/audio_output.h"
+#include "platform/sound/pulse_output_posix.h"
 
 #include <pulse/pulseaudio.h>
 
@@ -23,7 +23,7 @@ struct Lock {
 
 }  // namespace
 
-AudioOutput::AudioOutput(AudioClip clip) : clip_(std::move(clip)) {
+PulseOutput::PulseOutput(AudioClip clip) : clip_(std::move(clip)) {
     if (clip_.samples.empty()) return;
     loop_ = pa_threaded_mainloop_new();
     if (loop_ == nullptr) return;
@@ -36,12 +36,12 @@ AudioOutput::AudioOutput(AudioClip clip) : clip_(std::move(clip)) {
     Lock lock(loop_);
     // Both timers exist from here on, disarmed until needed (a timer disarms itself as it fires).
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-    retry_ = api->time_new(api, nullptr, &AudioOutput::timerFired, this);
-    cork_ = api->time_new(api, nullptr, &AudioOutput::timerFired, this);
+    retry_ = api->time_new(api, nullptr, &PulseOutput::timerFired, this);
+    cork_ = api->time_new(api, nullptr, &PulseOutput::timerFired, this);
     connect();
 }
 
-AudioOutput::~AudioOutput() {
+PulseOutput::~PulseOutput() {
     if (loop_ == nullptr) return;
     pa_threaded_mainloop_lock(loop_);
     disconnect();
@@ -54,7 +54,7 @@ AudioOutput::~AudioOutput() {
     pa_threaded_mainloop_free(loop_);
 }
 
-bool AudioOutput::Play() {
+bool PulseOutput::Play() {
     if (loop_ == nullptr) return false;
     Lock lock(loop_);
     if (stream_ == nullptr || pa_stream_get_state(stream_) != PA_STREAM_READY) {
@@ -73,7 +73,7 @@ bool AudioOutput::Play() {
     return written;
 }
 
-void AudioOutput::connect() {
+void PulseOutput::connect() {
     pa_proplist* props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Vadov");
     pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "event");
@@ -83,14 +83,14 @@ void AudioOutput::connect() {
         scheduleRetry(kRetryUsec);
         return;
     }
-    pa_context_set_state_callback(context_, &AudioOutput::contextChanged, this);
+    pa_context_set_state_callback(context_, &PulseOutput::contextChanged, this);
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         disconnect();
         scheduleRetry(kRetryUsec);
     }
 }
 
-void AudioOutput::dropStream() {
+void PulseOutput::dropStream() {
     ready_ = false;
     if (stream_ != nullptr) {
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
@@ -100,7 +100,7 @@ void AudioOutput::dropStream() {
     }
 }
 
-void AudioOutput::disconnect() {
+void PulseOutput::disconnect() {
     dropStream();
     if (context_ != nullptr) {
         pa_context_set_state_callback(context_, nullptr, nullptr);
@@ -110,7 +110,7 @@ void AudioOutput::disconnect() {
     }
 }
 
-void AudioOutput::openStream() {
+void PulseOutput::openStream() {
     const pa_sample_spec format{PA_SAMPLE_S16LE, clip_.rate, 1};
     stream_ = pa_stream_new(context_, "Vadov beep", &format, nullptr);
     if (stream_ == nullptr) {
@@ -118,7 +118,7 @@ void AudioOutput::openStream() {
         scheduleRetry(kRetryUsec);
         return;
     }
-    pa_stream_set_state_callback(stream_, &AudioOutput::streamChanged, this);
+    pa_stream_set_state_callback(stream_, &PulseOutput::streamChanged, this);
     // No pre-buffering: the stream plays from the moment it is connected, silence while nothing
     // is written, so a write at the read position sounds at once.
     pa_buffer_attr attr;
@@ -137,22 +137,22 @@ void AudioOutput::openStream() {
     }
 }
 
-void AudioOutput::scheduleCork() {
+void PulseOutput::scheduleCork() {
     const auto clipUsec =
         static_cast<unsigned long>(clip_.samples.size() * 1'000'000ull / clip_.rate);
     arm(cork_, clipUsec + kCorkAfterUsec);
 }
 
-void AudioOutput::scheduleRetry(unsigned long usec) { arm(retry_, usec); }
+void PulseOutput::scheduleRetry(unsigned long usec) { arm(retry_, usec); }
 
-void AudioOutput::arm(pa_time_event* event, unsigned long usec) {
+void PulseOutput::arm(pa_time_event* event, unsigned long usec) {
     timeval when;
     pa_timeval_add(pa_gettimeofday(&when), usec);
     pa_threaded_mainloop_get_api(loop_)->time_restart(event, &when);
 }
 
-void AudioOutput::timerFired(pa_mainloop_api*, pa_time_event* event, const timeval*, void* data) {
-    auto* self = static_cast<AudioOutput*>(data);
+void PulseOutput::timerFired(pa_mainloop_api*, pa_time_event* event, const timeval*, void* data) {
+    auto* self = static_cast<PulseOutput*>(data);
     if (event == self->retry_) {
         if (self->context_ == nullptr) {
             self->connect();
@@ -166,8 +166,8 @@ void AudioOutput::timerFired(pa_mainloop_api*, pa_time_event* event, const timev
     }
 }
 
-void AudioOutput::contextChanged(pa_context* context, void* data) {
-    auto* self = static_cast<AudioOutput*>(data);
+void PulseOutput::contextChanged(pa_context* context, void* data) {
+    auto* self = static_cast<PulseOutput*>(data);
     switch (pa_context_get_state(context)) {
         case PA_CONTEXT_READY:
             self->openStream();
@@ -182,8 +182,8 @@ void AudioOutput::contextChanged(pa_context* context, void* data) {
     }
 }
 
-void AudioOutput::streamChanged(pa_stream* stream, void* data) {
-    auto* self = static_cast<AudioOutput*>(data);
+void PulseOutput::streamChanged(pa_stream* stream, void* data) {
+    auto* self = static_cast<PulseOutput*>(data);
     switch (pa_stream_get_state(stream)) {
         case PA_STREAM_READY:
             self->ready_ = true;

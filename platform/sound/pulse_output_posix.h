@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "platform/audio_wav.h"
+#include "platform/sound/audio_wav.h"
 
 struct pa_threaded_mainloop;
 struct pa_context;
@@ -19,12 +19,12 @@ struct timeval;
 //
 // When the server cannot be reached or goes away, the output tries again in the background every
 // second (and at once when Play finds it down); Play says whether the sound went out.
-class AudioOutput {
+class PulseOutput {
   public:
-    explicit AudioOutput(AudioClip clip);
-    ~AudioOutput();
-    AudioOutput(const AudioOutput&) = delete;
-    AudioOutput& operator=(const AudioOutput&) = delete;
+    explicit PulseOutput(AudioClip clip);
+    ~PulseOutput();
+    PulseOutput(const PulseOutput&) = delete;
+    PulseOutput& operator=(const PulseOutput&) = delete;
 
     // Starts the clip from its beginning. False when no stream is ready: nothing sounds then.
     bool Play();

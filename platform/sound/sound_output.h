@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/audio_wav.h"
+#include "platform/sound/audio_wav.h"
 
 // One short sound kept ready on the system's sound output, so that it starts at once: Play
 // starts it again from its beginning, also while it still sounds, and sounds never queue behind

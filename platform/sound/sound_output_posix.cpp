@@ -1,6 +1,5 @@
-#include "platform/sound_output.h"
-
-#include "platform/audio_output.h"
+#include "platform/sound/pulse_output_posix.h"
+#include "platform/sound/sound_output.h"
 
 namespace {
 class PulseSoundOutput final : public SoundOutput {
@@ -10,7 +9,7 @@ class PulseSoundOutput final : public SoundOutput {
     bool Ready() const override { return output_.Ready(); }
 
   private:
-    AudioOutput output_;
+    PulseOutput output_;
 };
 }  // namespace
 

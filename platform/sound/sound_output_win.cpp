@@ -1,6 +1,6 @@
-#include "platform/sound_output.h"
-
 #include <windows.h>
+
+#include "platform/sound/sound_output.h"
 // After windows.h, which it needs.
 #include <mmsystem.h>
 

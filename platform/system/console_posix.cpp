@@ -1,5 +1,3 @@
-#include "platform/console.h"
-
 #include <pwd.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
@@ -8,7 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
+#include "platform/system/console.h"
 
 std::vector<std::string> ConsoleArguments(int argc, char** argv) {
     return std::vector<std::string>(argv + 1, argv + argc);

@@ -1,15 +1,15 @@
-#include "platform/console.h"
-
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+#include "platform/system/console.h"
 // After windows.h, which it needs.
 #include <shellapi.h>
 
 #include <cstdio>
 
-#include "platform/text_file.h"
-#include "platform/win/wide_text.h"
+#include "platform/files/text_file.h"
+#include "platform/files/wide_text_win.h"
 
 namespace {
 // One argument quoted as the C runtime's command-line parser reads it back.

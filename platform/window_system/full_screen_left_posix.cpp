@@ -3,9 +3,9 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "platform/posix/x_connection.h"
-#include "platform/window_system.h"
-#include "platform/window_system_wait.h"
+#include "platform/window_system/full_screen_left.h"
+#include "platform/window_system/window_system_wait.h"
+#include "platform/window_system/x_connection_posix.h"
 
 namespace {
 

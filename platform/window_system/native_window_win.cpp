@@ -1,4 +1,4 @@
-#include "platform/win/native_window.h"
+#include "platform/window_system/native_window_win.h"
 
 #include <windows.h>
 

@@ -2,8 +2,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/posix/x_connection.h"
-#include "platform/window_system.h"
+#include "platform/window_system/opening_effect.h"
+#include "platform/window_system/x_connection_posix.h"
 
 namespace {
 

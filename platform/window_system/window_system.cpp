@@ -1,4 +1,4 @@
-#include "platform/window_system.h"
+#include "platform/window_system/window_system.h"
 
 #include <QByteArray>
 #include <QString>

@@ -34,16 +34,3 @@ bool ConnectWindowSystem(WindowSystemConnection& connection, const char* program
 
 // The exit code of a program that found no display.
 constexpr int kNoDisplayExitCode = 1;
-
-// Whether the surface must wait out a compositor's opening effect before what runs on it starts:
-// on Wayland, where every window reaches the screen through the compositor, and on X where a
-// compositing manager runs. Either may grow a newly shown window into place (mutter's effect
-// takes 250 ms, GNOME Shell's 150 ms) and tells the program nothing about it.
-bool WaitForOpeningEffect();
-
-// Once a full-screen window has asked to leave the full-screen state, waits until the window
-// manager has taken it out, at most timeoutMs, handling the window system's answers meanwhile
-// and no input. On X only, with a window manager: a compositor that is still changing the window
-// when it goes may show a picture of its own for a second (weston's XWayland fills the screen
-// with red). Returns at once elsewhere.
-void AwaitFullScreenLeft(QWidget* window, int timeoutMs);

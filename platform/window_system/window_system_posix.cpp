@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/window_system.h"
+#include "platform/window_system/window_system.h"
 
 namespace {
 

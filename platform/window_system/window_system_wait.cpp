@@ -1,4 +1,4 @@
-#include "platform/window_system_wait.h"
+#include "platform/window_system/window_system_wait.h"
 
 #include <QEventLoop>
 #include <QTimer>

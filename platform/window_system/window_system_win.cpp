@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "platform/window_system.h"
+#include "platform/window_system/window_system.h"
 
 // Windows has one window system, Qt's windows platform, always there: the program names it
 // unless the user names another in QT_QPA_PLATFORM (the tests' offscreen one).

@@ -1,4 +1,4 @@
-#include "platform/posix/x_connection.h"
+#include "platform/window_system/x_connection_posix.h"
 
 #include <QGuiApplication>
 #include <cstring>

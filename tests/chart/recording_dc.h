@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dc.h"
+#include "platform/base/dc.h"
 
 // A drawing context that draws nothing and writes down every call in order, each with the pen
 // and brush selected when it was made. Every character measures charWidth × 16 pixels.

@@ -10,7 +10,7 @@
 #include "engine/random.h"
 #include "engine/test_run.h"
 #include "engine_fixture.h"
-#include "platform/application.h"
+#include "platform/dialogs/application.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "engine/random.h"
 #include "engine/test_run.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 Q_DECLARE_METATYPE(std::vector<int>)
 Q_DECLARE_METATYPE(TimeOfDay)

@@ -14,8 +14,9 @@
 #include "engine/pacing_timers.h"
 #include "engine/test_run.h"
 #include "engine_fixture.h"
-#include "platform/dc.h"
-#include "platform/screen.h"
+#include "platform/base/dc.h"
+#include "platform/screen/display_dc.h"
+#include "platform/screen/screen.h"
 
 namespace {
 

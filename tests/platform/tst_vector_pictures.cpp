@@ -7,9 +7,9 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
-#include "platform/gdi.h"
-#include "platform/picture_dc.h"
-#include "platform/text_file.h"
+#include "platform/base/gdi.h"
+#include "platform/drawing/picture_dc.h"
+#include "platform/files/text_file.h"
 #include "resources/templates.h"
 
 namespace {

@@ -12,14 +12,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/dc.h"
-#include "platform/dialog_window.h"
-#include "platform/message_box.h"
-#include "platform/painter_dc.h"
-#include "platform/screen.h"
-#include "platform/screen_surface.h"
-#include "platform/window.h"
+#include "platform/base/dc.h"
+#include "platform/dialogs/application.h"
+#include "platform/dialogs/dialog_window.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/dialogs/window.h"
+#include "platform/drawing/painter_dc.h"
+#include "platform/screen/display_dc.h"
+#include "platform/screen/screen.h"
+#include "platform/screen/screen_surface.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QtTest>
 
 #include "beep_onsets.h"
-#include "platform/audio_wav.h"
-#include "platform/beep_sound.h"
+#include "platform/sound/audio_wav.h"
+#include "platform/sound/beep_sound.h"
 
 namespace {
 

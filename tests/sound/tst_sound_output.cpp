@@ -13,9 +13,9 @@
 #include "engine/grid_dialog.h"
 #include "engine/test_run.h"
 #include "monitor_recorder.h"
-#include "platform/application.h"
-#include "platform/beep.h"
-#include "platform/dialog_window.h"
+#include "platform/dialogs/application.h"
+#include "platform/dialogs/dialog_window.h"
+#include "platform/sound/beep.h"
 #include "resources/dialog_ids.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "engine/test_run.h"
 #include "file_bytes.h"
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "storage/io_error_text.h"
 #include "storage/results_format.h"
 

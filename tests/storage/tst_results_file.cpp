@@ -8,7 +8,7 @@
 #include <csignal>
 
 #include "engine/test_run.h"
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "results_file_fixture.h"
 #include "storage/io_error_text.h"
 #include "storage/results_format.h"

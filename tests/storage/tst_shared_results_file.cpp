@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "results_file_fixture.h"
 #include "storage/io_error_text.h"
 #include "storage/results_format.h"

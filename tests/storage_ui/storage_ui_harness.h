@@ -22,7 +22,7 @@
 #include "app/app_harness.h"
 #include "engine/test_run.h"
 #include "file_bytes.h"
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 
 namespace storageui {
 

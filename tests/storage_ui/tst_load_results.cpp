@@ -7,8 +7,8 @@
 #include <QProcess>
 #include <QtTest>
 
-#include "platform/file_dialog.h"
-#include "platform/window.h"
+#include "platform/dialogs/file_dialog.h"
+#include "platform/dialogs/window.h"
 #include "storage/io_error_text.h"
 #include "storage/record_dialog.h"
 #include "storage/results_format.h"
