@@ -107,6 +107,7 @@ class WindowInputTest : public QObject {
     void ownerTakesNoInput();
     void dialogOnTheSurfaceDamagesItsOwnRectangle();
     void messageBoxDisablesOwner();
+    void keyboardBackToTheDialogSoon();
     void noTimerAfterTheEnd();
     void radioButtonsAnnounced();
     void lineLeavesOutItsEnd_data();
@@ -260,6 +261,39 @@ void WindowInputTest::messageBoxDisablesOwner() {
     MessageBoxOk(&owner, "Texto", "VADOV");
     QVERIFY(checked);
     QVERIFY(owner.Window()->isEnabled());
+}
+
+// The keyboard moved onto the disabled owner of a running dialog (a window manager or a stray
+// click may do it) comes back to the dialog by itself after the short hand-back pause, every
+// time: the examiner's next key counts. A bound of one and a half seconds leaves room for a
+// loaded machine and still tells the pause from a wait that the examiner would notice.
+void WindowInputTest::keyboardBackToTheDialogSoon() {
+    constexpr qint64 kBackWithinMs = 1500;
+    Owner owner;
+    QVERIFY(owner.Create());
+    owner.Show();
+    QVERIFY(QTest::qWaitForWindowActive(owner.Window()));
+    auto* modal = new TDialog(&owner, kModal);
+    std::vector<qint64> backAfterMs;
+    QTimer::singleShot(0, [&] {
+        auto end = qScopeGuard([modal] { modal->EndDialog(IDOK); });
+        QWidget* dialog = modal->Window()->window();
+        QWidget* away = owner.Window();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        for (int round = 0; round < 3; ++round) {
+            QElapsedTimer clock;
+            clock.start();
+            away->activateWindow();
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), away, 1000);
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), dialog, 5000);
+            backAfterMs.push_back(clock.elapsed());
+        }
+    });
+    ExecDialog(modal);
+    QCOMPARE(backAfterMs.size(), size_t(3));
+    for (const qint64 ms : backAfterMs) {
+        QVERIFY2(ms <= kBackWithinMs, qPrintable(QStringLiteral("back after %1 ms").arg(ms)));
+    }
 }
 
 // Between the end of a dialog and the end of its message loop no timer callback runs: of two
