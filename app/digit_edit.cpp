@@ -3,7 +3,7 @@
 #include "app/digit_value.h"
 #include "platform/sound/beep.h"
 
-TDigitEdit::TDigitEdit(TDialog* parent, int id, const TDigitEditRules& rules)
+TDigitEdit::TDigitEdit(TDialog* parent, int id, const DigitEditRules& rules)
     : TEdit(parent, id, rules.textLength), rules_(rules) {}
 
 bool TDigitEdit::Accepts(int code) {

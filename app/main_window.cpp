@@ -13,7 +13,7 @@
 #include "storage/results_panel.h"
 #include "storage/save_results.h"
 
-TMainWindow::TMainWindow(const TEdition& edition)
+TMainWindow::TMainWindow(const Edition& edition)
     : TDialog(nullptr, *edition.mainTemplate),
       edition_(edition),
       StartPattern("*.tbl"),

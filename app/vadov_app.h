@@ -6,9 +6,9 @@
 // The application object, named "Vadov": its main window is the edition's TMainWindow.
 class TVadovApp : public TApplication {
   public:
-    explicit TVadovApp(const TEdition& edition);
+    explicit TVadovApp(const Edition& edition);
     void InitMainWindow() override;
 
   private:
-    const TEdition& edition_;
+    const Edition& edition_;
 };

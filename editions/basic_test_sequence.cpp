@@ -51,7 +51,7 @@ void BasicRunTest(TMainWindow& window) {
         window.SetTimer(kLineTimer, kLinePeriodMs, BasicStepLineOnScreen);
     }
     window.SetTimer(kMetronomeTimer, period, MetronomeTick);
-    ExecDialog(new TGridDialog(&window, TGridRules{false}));
+    ExecDialog(new TGridDialog(&window, GridRules{false}));
     window.KillTimer(kLineTimer);
     window.KillTimer(kMetronomeTimer);
 

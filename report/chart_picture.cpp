@@ -37,7 +37,7 @@ SaveOutcome WriteChartPicture(const std::string& path, const ReportEdition& edit
     PictureFormat format = PictureFormat::Png;
     PictureFormatOf(path, format);
     const PanelPlace place = PanelPlaceOf(edition);
-    TPictureDC dc(format, TSize{place.client.right, place.Height()}, edition.mainTemplate);
+    PictureDC dc(format, TSize{place.client.right, place.Height()}, edition.mainTemplate);
     const int opened = dc.Open(path);
     if (opened != IoCode::Ok) return SaveOutcome{opened, false};
     dc.SetViewportOrg(0, -place.panelTop);

@@ -6,11 +6,11 @@
 
 namespace {
 
-class TFilter final : public TRecordSink {
+class TFilter final : public RecordSink {
   public:
     TFilter(const ReportOptions& options, const std::string& file, TFileRecordSink& sink)
         : options_(options), file_(file), sink_(sink) {}
-    bool RecordEnd(const TRecordReader& reader) override {
+    bool RecordEnd(const RecordReader& reader) override {
         if (!KeyChosen(options_, RecordListText(reader.FieldText(0)))) return true;
         const std::string foreign = ForeignReason(reader);
         if (!foreign.empty()) WarnForeign(file_, reader.Position(), foreign);

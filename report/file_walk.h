@@ -11,9 +11,9 @@
 class TFileRecordSink {
   public:
     virtual ~TFileRecordSink() = default;
-    // A record of file has been read (see TRecordSink); foreign says why it is not one of the
+    // A record of file has been read (see RecordSink); foreign says why it is not one of the
     // program's, empty when it is. False stops the reading of every file.
-    virtual bool Record(const std::string& file, const TRecordReader& reader,
+    virtual bool Record(const std::string& file, const RecordReader& reader,
                         const std::string& foreign) = 0;
 };
 

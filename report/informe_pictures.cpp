@@ -27,11 +27,11 @@ namespace {
 constexpr int kPagesWithProgress = 10;
 
 // Warns of each chosen record that is not the program's, then hands it on.
-class TForeignWarnings final : public TRecordSink {
+class TForeignWarnings final : public RecordSink {
   public:
-    TForeignWarnings(const std::string& file, const std::vector<bool>& chosen, TRecordSink& next)
+    TForeignWarnings(const std::string& file, const std::vector<bool>& chosen, RecordSink& next)
         : file_(file), chosen_(chosen), next_(next) {}
-    bool RecordEnd(const TRecordReader& reader) override {
+    bool RecordEnd(const RecordReader& reader) override {
         const auto position = static_cast<std::size_t>(reader.Position());
         if (position < chosen_.size() && chosen_[position]) {
             const std::string foreign = ForeignReason(reader);
@@ -43,14 +43,14 @@ class TForeignWarnings final : public TRecordSink {
   private:
     const std::string& file_;
     const std::vector<bool>& chosen_;
-    TRecordSink& next_;
+    RecordSink& next_;
 };
 
 // Takes the first record it hears of: its fields, whether it is the program's and what its
 // times tell; then stops the reading.
-class TFirstRecord final : public TRecordSink {
+class TFirstRecord final : public RecordSink {
   public:
-    bool RecordEnd(const TRecordReader& reader) override {
+    bool RecordEnd(const RecordReader& reader) override {
         fields = reader.FieldCount();
         foreign = ForeignReason(reader);
         TTestRun run;
@@ -82,7 +82,7 @@ int WriteChart(const ReportOptions& options) {
     TTestRun run = StartRun(drawing.numbers, drawing.descending);
     code = ReadRecordFromFile(file, k, run, edition.layout);
     if (code != IoCode::Ok) return Unreadable(file, code);
-    TPictureGraphics graphics;
+    PictureGraphics graphics;
     const SaveOutcome written = WriteChartPicture(options.output, edition, run);
     if (written.Code != IoCode::Ok) return Unwritable(options.output, written);
     return ReportExit::Done;
@@ -137,9 +137,9 @@ int WriteReport(const ReportOptions& options) {
                          : std::string("los ficheros no tienen registros"));
     }
 
-    TPictureGraphics graphics;
-    std::unique_ptr<TPictureDC> dc =
-        TPictureDC::A4Document(EditionFor(options.edition, kFullRecordFields).mainTemplate);
+    PictureGraphics graphics;
+    std::unique_ptr<PictureDC> dc =
+        PictureDC::A4Document(EditionFor(options.edition, kFullRecordFields).mainTemplate);
     if (const int opened = dc->Open(options.output); opened != IoCode::Ok)
         return Unwritable(options.output, SaveOutcome{opened, false});
     std::string names;

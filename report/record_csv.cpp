@@ -138,7 +138,7 @@ void TRecordCsv::Cell(std::string_view text, std::string& row) const {
     row += '"';
 }
 
-char* TRecordCsv::Number(const TRecordReader& reader, int index, std::string_view line, char* out) {
+char* TRecordCsv::Number(const RecordReader& reader, int index, std::string_view line, char* out) {
     *out++ = separator_;
     if (index >= reader.FieldCount()) return out;  // a field the record lacks: an empty cell
     const std::string_view field = reader.FieldText(index);
@@ -148,7 +148,7 @@ char* TRecordCsv::Number(const TRecordReader& reader, int index, std::string_vie
     return std::copy(cell_.begin(), cell_.end(), out);
 }
 
-bool TRecordCsv::Record(const std::string& file, const TRecordReader& reader,
+bool TRecordCsv::Record(const std::string& file, const RecordReader& reader,
                         const std::string& foreign) {
     const auto position = static_cast<std::size_t>(reader.Position());
     row_.clear();

@@ -22,13 +22,13 @@ class TRecordCsv final : public TFileRecordSink {
   public:
     TRecordCsv(CsvStyle style, TReportOutput& out);
     void WriteHeader();
-    bool Record(const std::string& file, const TRecordReader& reader,
+    bool Record(const std::string& file, const RecordReader& reader,
                 const std::string& foreign) override;
 
   private:
     void Cell(std::string_view text, std::string& row) const;
     // Writes at out the cell of field index, after a separator, and gives its end.
-    char* Number(const TRecordReader& reader, int index, std::string_view line, char* out);
+    char* Number(const RecordReader& reader, int index, std::string_view line, char* out);
 
     CsvStyle style_;
     char decimal_;

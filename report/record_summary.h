@@ -31,8 +31,8 @@ struct RecordSummary {
 
 // Summarises the record that reader has just read (with its numbers). The halves of the figures
 // follow the direction the times tell, or descending when they tell none.
-RecordSummary SummaryOf(const TRecordReader& reader, bool descending);
+RecordSummary SummaryOf(const RecordReader& reader, bool descending);
 
 // Why a record is not one the program writes: its number of fields, a number field that is
 // not a number, line ends without CR, UTF-8 text. Empty when it is one.
-std::string ForeignReason(const TRecordReader& reader);
+std::string ForeignReason(const RecordReader& reader);

@@ -158,7 +158,7 @@ void TRecordTable::WriteHeader() {
     out_.Write(Line(cells));
 }
 
-bool TRecordTable::Record(const std::string& file, const TRecordReader& reader,
+bool TRecordTable::Record(const std::string& file, const RecordReader& reader,
                           const std::string& foreign) {
     const RecordSummary summary = SummaryOf(reader, false);
     anyForeign_ = anyForeign_ || !foreign.empty();

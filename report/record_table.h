@@ -18,7 +18,7 @@ class TRecordTable final : public TFileRecordSink {
   public:
     TRecordTable(TReportOutput& out, const std::vector<std::string>& files, int width);
     void WriteHeader();
-    bool Record(const std::string& file, const TRecordReader& reader,
+    bool Record(const std::string& file, const RecordReader& reader,
                 const std::string& foreign) override;
     void WriteLegend();
 

@@ -98,7 +98,7 @@ TRecordXlsx::TRecordXlsx(const ReportOptions& options)
 
 TRecordXlsx::~TRecordXlsx() = default;
 
-bool TRecordXlsx::Record(const std::string& file, const TRecordReader& reader,
+bool TRecordXlsx::Record(const std::string& file, const RecordReader& reader,
                          const std::string& foreign) {
     if (book_->failed) return false;
     const RecordSummary r = SummaryOf(reader, false);
@@ -189,7 +189,7 @@ SaveOutcome TRecordXlsx::Write(const std::string& path) {
     const std::string bytes((std::istreambuf_iterator<char>(written)),
                             std::istreambuf_iterator<char>());
     if (!written.good() && !written.eof()) return SaveOutcome{IoCode::WriteError, true};
-    TTextFile out;
+    TextFile out;
     const int created = out.Create(path);
     if (created != IoCode::Ok) return SaveOutcome{created, false};
     const int wrote = out.Write(bytes);

@@ -20,7 +20,7 @@ class TRecordXlsx final : public TFileRecordSink {
     ~TRecordXlsx() override;
     TRecordXlsx(const TRecordXlsx&) = delete;
     TRecordXlsx& operator=(const TRecordXlsx&) = delete;
-    bool Record(const std::string& file, const TRecordReader& reader,
+    bool Record(const std::string& file, const RecordReader& reader,
                 const std::string& foreign) override;
     // Writes the workbook to path through the results files' handle.
     SaveOutcome Write(const std::string& path);

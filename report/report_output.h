@@ -29,7 +29,7 @@ class TReportOutput {
     static constexpr std::size_t kPiece = 1 << 20;
     void Flush();
 
-    TTextFile file_;
+    TextFile file_;
     std::string path_;
     std::string name_;
     std::string pending_;

@@ -41,7 +41,7 @@ std::string PrintingDate() {
            std::to_string(today.year);
 }
 
-TReportPages::TReportPages(TPictureDC& dc, const ReportOptions& options, int total,
+TReportPages::TReportPages(PictureDC& dc, const ReportOptions& options, int total,
                            std::function<void(int, int)> progress)
     : dc_(dc),
       options_(options),
@@ -58,7 +58,7 @@ void TReportPages::StartFile(const ReportHeading& heading, const std::vector<boo
     }
 }
 
-bool TReportPages::RecordEnd(const TRecordReader& reader) {
+bool TReportPages::RecordEnd(const RecordReader& reader) {
     const int position = reader.Position();
     if (position < static_cast<int>(chosen_.size()) &&
         chosen_[static_cast<std::size_t>(position)]) {
@@ -94,7 +94,7 @@ int TReportPages::Paragraph(int x, int y, int width, const std::string& text) {
     return y;
 }
 
-void TReportPages::DrawPage(const TRecordReader& reader) {
+void TReportPages::DrawPage(const RecordReader& reader) {
     const int position = reader.Position();
     const int fieldCount = reader.FieldCount();
     RecordSummary summary = SummaryOf(reader, false);

@@ -23,23 +23,23 @@ struct ReportHeading {
 // window paints it, summary lines and chart; lines for the examiner, observations and
 // signature; and "Página i de n". Each page after the first is started on dc, a PDF of A4
 // pages.
-class TReportPages final : public TRecordSink {
+class TReportPages final : public RecordSink {
   public:
     // total: the pages of the whole report; progress hears each page done.
-    TReportPages(TPictureDC& dc, const ReportOptions& options, int total,
+    TReportPages(PictureDC& dc, const ReportOptions& options, int total,
                  std::function<void(int done, int total)> progress);
     // The file whose records are read next. chosen: by position, whether the record gets a
     // page.
     void StartFile(const ReportHeading& heading, const std::vector<bool>& chosen);
-    bool RecordEnd(const TRecordReader& reader) override;
+    bool RecordEnd(const RecordReader& reader) override;
 
   private:
-    void DrawPage(const TRecordReader& reader);
+    void DrawPage(const RecordReader& reader);
     // Writes text from x at y, broken at spaces into lines of at most width pixels; gives the
     // y below it.
     int Paragraph(int x, int y, int width, const std::string& text);
 
-    TPictureDC& dc_;
+    PictureDC& dc_;
     const ReportOptions& options_;
     ReportHeading heading_;
     std::vector<bool> chosen_;

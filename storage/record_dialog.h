@@ -21,7 +21,7 @@ class TRecordDialog : public TDialog {
 
   private:
     RecordLayout layout_;
-    TListedText listed_;  // what the last listing saw of the file
+    ListedText listed_;  // what the last listing saw of the file
 };
 
 // The caption of the messages of loading.

@@ -12,7 +12,7 @@ namespace {
 constexpr int kFileNameLength = 79;
 }  // namespace
 
-void SaveResults(TDialog& window, TFilePanel& panel, RecordLayout layout) {
+void SaveResults(TDialog& window, FilePanel& panel, RecordLayout layout) {
     // The expanded name is never cut: a cut path would name another file.
     panel.PathText = FullPathName(window.Item(ID_FILE_NAME).GetText(kFileNameLength));
     const bool overwrite = window.Item(ID_APPEND).GetCheck() != BF_CHECKED;

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         bytes += FormatRecord(key, run, RecordLayout::Full);
     }
 
-    TTextFile file;
+    TextFile file;
     int code = file.Create(argv[1]);
     if (code == 0) code = file.Write(bytes);
     int closed = file.Close();

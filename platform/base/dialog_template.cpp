@@ -13,12 +13,12 @@ DialogBaseUnits BaseUnitsOf(const DialogTemplate& tpl) {
 }
 
 namespace {
-int mulDiv(int value, int numerator, int denominator) {
+int MulDiv(int value, int numerator, int denominator) {
     return static_cast<int>(std::lround(static_cast<double>(value) * numerator / denominator));
 }
 }  // namespace
 
 PixelRect DialogUnitsToPixels(const DialogBaseUnits& base, int x, int y, int cx, int cy) {
-    return PixelRect{mulDiv(x, base.x, 4), mulDiv(y, base.y, 8), mulDiv(cx, base.x, 4),
-                     mulDiv(cy, base.y, 8)};
+    return PixelRect{MulDiv(x, base.x, 4), MulDiv(y, base.y, 8), MulDiv(cx, base.x, 4),
+                     MulDiv(cy, base.y, 8)};
 }

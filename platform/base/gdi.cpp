@@ -10,34 +10,34 @@ struct ObjectTable {
     GdiCounts counts;
 };
 
-ObjectTable& table() {
+ObjectTable& Table() {
     static ObjectTable objects;
     return objects;
 }
 
 template <typename T>
-T* remember(T* object) {
-    table().live.insert(object);
-    ++table().counts.created;
+T* Remember(T* object) {
+    Table().live.insert(object);
+    ++Table().counts.created;
     return object;
 }
 
 }  // namespace
 
 TPen* CreatePen(PenStyle style, int width, TColor color) {
-    return remember(new TPen(style, width, color));
+    return Remember(new TPen(style, width, color));
 }
 
-TBrush* CreateSolidBrush(TColor color) { return remember(new TBrush(color)); }
+TBrush* CreateSolidBrush(TColor color) { return Remember(new TBrush(color)); }
 
 void DeleteObject(TGdiObject* object) {
     if (object == nullptr) return;
-    if (table().live.erase(object) == 0) {
-        ++table().counts.deletedTwiceOrUnknown;
+    if (Table().live.erase(object) == 0) {
+        ++Table().counts.deletedTwiceOrUnknown;
         return;
     }
-    ++table().counts.deleted;
+    ++Table().counts.deleted;
     delete object;
 }
 
-GdiCounts GetGdiCounts() { return table().counts; }
+GdiCounts GetGdiCounts() { return Table().counts; }

@@ -16,10 +16,10 @@ constexpr int kBusyCursorAfterMs = 100;
 // Holds back the window manager's Close of any window while the work runs (the loop takes no
 // user input, but a Close is none), and hands each on once the work is done, as a window
 // thread that was busy would have seen it afterwards.
-class TCloseHolder : public QObject {
+class CloseHolder : public QObject {
   public:
-    TCloseHolder() { qApp->installEventFilter(this); }
-    ~TCloseHolder() override {
+    CloseHolder() { qApp->installEventFilter(this); }
+    ~CloseHolder() override {
         qApp->removeEventFilter(this);
         for (const QPointer<QWidget>& window : held_) {
             if (window) QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
@@ -46,7 +46,7 @@ void RunWhileBusy(const std::function<void()>& work) {
         return;
     }
     QEventLoop loop;
-    TCloseHolder closes;
+    CloseHolder closes;
     bool cursorShown = false;
     QTimer cursorTimer;
     cursorTimer.setSingleShot(true);

@@ -24,7 +24,7 @@
 namespace {
 
 // The text without its mnemonic marks: "&Fichero:" shows as "Fichero:", "&&" as "&".
-QString withoutMnemonic(const char* text) {
+QString WithoutMnemonic(const char* text) {
     QString shown;
     const QString source = QString::fromUtf8(text ? text : "");
     for (qsizetype i = 0; i < source.size(); ++i) {
@@ -34,7 +34,7 @@ QString withoutMnemonic(const char* text) {
     return shown;
 }
 
-QChar mnemonicOf(const char* text) {
+QChar MnemonicOf(const char* text) {
     const QString source = QString::fromUtf8(text ? text : "");
     for (qsizetype i = 0; i + 1 < source.size(); ++i) {
         if (source[i] == '&') {
@@ -45,7 +45,7 @@ QChar mnemonicOf(const char* text) {
     return QChar();
 }
 
-bool takesFocus(const ControlWidget& c) {
+bool TakesFocus(const ControlWidget& c) {
     switch (c.tpl->kind) {
         case ControlKind::Button:
         case ControlKind::Radio:
@@ -58,14 +58,14 @@ bool takesFocus(const ControlWidget& c) {
     }
 }
 
-bool isButton(const ControlWidget& c) {
+bool IsButton(const ControlWidget& c) {
     return c.tpl->kind == ControlKind::Button || c.tpl->kind == ControlKind::Radio ||
            c.tpl->kind == ControlKind::Check;
 }
 
 // The events by which a user acts on a window: none reaches a window that is disabled or whose
 // dialog has ended.
-bool isInput(QEvent::Type type) {
+bool IsInput(QEvent::Type type) {
     switch (type) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
@@ -92,7 +92,7 @@ bool isInput(QEvent::Type type) {
 
 // Editing keys of Qt's line edit that have no character message and that the window system's
 // edit does not know: they change nothing.
-bool qtOnlyEditingKey(const QKeyEvent* key) {
+bool QtOnlyEditingKey(const QKeyEvent* key) {
     if ((key->modifiers() & Qt::ControlModifier) &&
         (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)) {
         return true;
@@ -105,7 +105,7 @@ bool qtOnlyEditingKey(const QKeyEvent* key) {
            key->matches(QKeySequence::Redo);
 }
 
-FocusCause causeOf(Qt::FocusReason reason) {
+FocusCause CauseOf(Qt::FocusReason reason) {
     switch (reason) {
         case Qt::MouseFocusReason:
             return FocusCause::Press;
@@ -173,7 +173,7 @@ DialogWindow::DialogWindow(TDialog* owner, QWidget* parentWidget)
 DialogWindow::~DialogWindow() { closing = true; }
 
 void DialogWindow::createControl(const ControlTemplate& tpl) {
-    const QString text = withoutMnemonic(tpl.text);
+    const QString text = WithoutMnemonic(tpl.text);
     QWidget* w = nullptr;
     switch (tpl.kind) {
         case ControlKind::Text:
@@ -259,7 +259,7 @@ void DialogWindow::createControl(const ControlTemplate& tpl) {
     }
     const PixelRect r = DialogUnitsToPixels(base, tpl.x, tpl.y, tpl.cx, tpl.cy);
     // Buttons take the focus from a left press only, which the event filter gives them.
-    if (isButton(ControlWidget{&tpl, w, nullptr})) w->setFocusPolicy(Qt::TabFocus);
+    if (IsButton(ControlWidget{&tpl, w, nullptr})) w->setFocusPolicy(Qt::TabFocus);
     w->setGeometry(r.x, r.y, r.width, r.height);
     w->setFont(font);
     w->setObjectName(tpl.id == ID_NONE ? QStringLiteral("static%1").arg(controls.size())
@@ -298,7 +298,7 @@ ControlWidget* DialogWindow::Focused() {
 void DialogWindow::MoveFocus(bool forward) {
     std::vector<ControlWidget*> stops;
     for (ControlWidget& c : controls) {
-        if ((c.tpl->style & WS_TABSTOP) && takesFocus(c)) stops.push_back(&c);
+        if ((c.tpl->style & WS_TABSTOP) && TakesFocus(c)) stops.push_back(&c);
     }
     if (stops.empty()) return;
     const ControlWidget* current = Focused();
@@ -333,7 +333,7 @@ void DialogWindow::MoveFocus(bool forward) {
 bool DialogWindow::mnemonic(QChar letter) {
     for (size_t i = 0; i < controls.size(); ++i) {
         ControlWidget& c = controls[i];
-        if (c.widget == nullptr || mnemonicOf(c.tpl->text) != letter) continue;
+        if (c.widget == nullptr || MnemonicOf(c.tpl->text) != letter) continue;
         switch (c.tpl->kind) {
             case ControlKind::Button:
             case ControlKind::Radio:
@@ -345,7 +345,7 @@ bool DialogWindow::mnemonic(QChar letter) {
             default:
                 // A label's mnemonic moves the focus to the next tab stop after it.
                 for (size_t j = i + 1; j < controls.size(); ++j) {
-                    if ((controls[j].tpl->style & WS_TABSTOP) && takesFocus(controls[j])) {
+                    if ((controls[j].tpl->style & WS_TABSTOP) && TakesFocus(controls[j])) {
                         controls[j].widget->setFocus(Qt::ShortcutFocusReason);
                         return true;
                     }
@@ -403,14 +403,14 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     if (c == nullptr) return false;
     // A disabled window takes no input; once the dialog has ended, what is left in the queue
     // for it is dropped.
-    if (isInput(event->type()) && !isEnabled()) return true;
-    if (dialog->HasEnded() && (isInput(event->type()) || event->type() == QEvent::FocusIn)) {
+    if (IsInput(event->type()) && !isEnabled()) return true;
+    if (dialog->HasEnded() && (IsInput(event->type()) || event->type() == QEvent::FocusIn)) {
         return true;
     }
     switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
-            if (!isButton(*c) || watched != c->widget) return false;
+            if (!IsButton(*c) || watched != c->widget) return false;
             // A button takes the focus as its left button goes down; the other buttons of the
             // mouse do nothing to it.
             if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return true;
@@ -421,11 +421,11 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
         case QEvent::MouseButtonRelease:
-            return isButton(*c) && static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton;
+            return IsButton(*c) && static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton;
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
             if (dialogKey(key, c)) return true;
-            if (c->tpl->kind == ControlKind::Edit && qtOnlyEditingKey(key)) return true;
+            if (c->tpl->kind == ControlKind::Edit && QtOnlyEditingKey(key)) return true;
             const int code = CharacterCode(key);
             if (code >= 0 && c->object && !c->object->WMChar(code)) return true;
             return false;
@@ -445,7 +445,7 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::FocusIn:
             if (watched == c->widget && c->object) {
-                c->object->WMSetFocus(causeOf(static_cast<QFocusEvent*>(event)->reason()));
+                c->object->WMSetFocus(CauseOf(static_cast<QFocusEvent*>(event)->reason()));
             }
             return false;
         case QEvent::FocusOut:
@@ -491,7 +491,7 @@ bool DialogWindow::event(QEvent* event) {
         type == QEvent::MouseButtonPress) {
         passActivationOn();
     }
-    if (isInput(type) && (!isEnabled() || (dialog && dialog->HasEnded()))) {
+    if (IsInput(type) && (!isEnabled() || (dialog && dialog->HasEnded()))) {
         event->accept();
         return true;
     }

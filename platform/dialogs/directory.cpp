@@ -35,15 +35,15 @@ QString SortKey(const QString& text) {
 
 // An entry of a directory list, ordered as the classic sorted list box orders its entries:
 // without regard to case, an accented letter beside its plain one.
-class TDirectoryEntry : public QListWidgetItem {
+class DirectoryEntry : public QListWidgetItem {
   public:
-    TDirectoryEntry(const QString& text, const QByteArray& fragment, Rank rank)
+    DirectoryEntry(const QString& text, const QByteArray& fragment, Rank rank)
         : QListWidgetItem(text), key_(SortKey(text)), folded_(text.toCaseFolded()) {
         setData(kFragmentRole, fragment);
         setData(kRankRole, static_cast<int>(rank));
     }
     bool operator<(const QListWidgetItem& other) const override {
-        const auto* entry = dynamic_cast<const TDirectoryEntry*>(&other);
+        const auto* entry = dynamic_cast<const DirectoryEntry*>(&other);
         if (!entry) return QListWidgetItem::operator<(other);
         const int rank = data(kRankRole).toInt();
         const int otherRank = entry->data(kRankRole).toInt();
@@ -64,7 +64,7 @@ QListWidget* ListWidget(TControl& control) {
 }
 
 void AddEntry(QListWidget* list, const QString& text, const std::string& fragment, Rank rank) {
-    list->addItem(new TDirectoryEntry(
+    list->addItem(new DirectoryEntry(
         text, QByteArray(fragment.data(), static_cast<qsizetype>(fragment.size())), rank));
 }
 

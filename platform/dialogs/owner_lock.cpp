@@ -2,7 +2,7 @@
 
 namespace {
 // The palette with the colours of the enabled state in its disabled group.
-QPalette enabledLook(QPalette palette) {
+QPalette EnabledLook(QPalette palette) {
     for (int role = 0; role < QPalette::NColorRoles; ++role) {
         const auto r = static_cast<QPalette::ColorRole>(role);
         palette.setColor(QPalette::Disabled, r, palette.color(QPalette::Inactive, r));
@@ -28,7 +28,7 @@ OwnerLock::OwnerLock(QWidget* owner, QWidget* dialog) : owner_(owner) {
         for (QWidget* child : owner_->findChildren<QWidget*>()) {
             if (!child->isWindow() && !child->isEnabled()) keepLook(child, child->palette());
         }
-        keepLook(owner_, enabledLook(owner_->palette()));
+        keepLook(owner_, EnabledLook(owner_->palette()));
     }
     owner_->setEnabled(false);
     // Disabling a window disables the windows it owns; the dialog itself takes input.

@@ -45,7 +45,7 @@ class RadioAccessible : public QAccessibleWidget {
 };
 
 // Asked first with the button's own class name, before Qt's answer for QRadioButton.
-QAccessibleInterface* radioFactory(const QString&, QObject* object) {
+QAccessibleInterface* RadioFactory(const QString&, QObject* object) {
     auto* radio = qobject_cast<ProgramRadio*>(object);
     return radio ? new RadioAccessible(radio) : nullptr;
 }
@@ -56,5 +56,5 @@ void InstallRadioAccessibility() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    QAccessible::installFactory(radioFactory);
+    QAccessible::installFactory(RadioFactory);
 }

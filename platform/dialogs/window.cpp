@@ -16,11 +16,11 @@
 // ---- controls -------------------------------------------------------------------------------
 
 namespace {
-QLineEdit* asEdit(ControlWidget* c) { return c ? qobject_cast<QLineEdit*>(c->widget) : nullptr; }
-QListWidget* asList(ControlWidget* c) {
+QLineEdit* AsEdit(ControlWidget* c) { return c ? qobject_cast<QLineEdit*>(c->widget) : nullptr; }
+QListWidget* AsList(ControlWidget* c) {
     return c ? qobject_cast<QListWidget*>(c->widget) : nullptr;
 }
-QAbstractButton* asButton(ControlWidget* c) {
+QAbstractButton* AsButton(ControlWidget* c) {
     return c ? qobject_cast<QAbstractButton*>(c->widget) : nullptr;
 }
 }  // namespace
@@ -40,9 +40,9 @@ void TControl::SetupWindow() {}
 void TControl::SetText(const std::string& text) {
     if (!widget_ || !widget_->widget) return;
     const QString q = ToQt(text);
-    if (auto* edit = asEdit(widget_)) {
+    if (auto* edit = AsEdit(widget_)) {
         edit->setText(q);
-    } else if (auto* button = asButton(widget_)) {
+    } else if (auto* button = AsButton(widget_)) {
         button->setText(q);
         button->setAccessibleName(q);
     } else if (auto* label = qobject_cast<QLabel*>(widget_->widget)) {
@@ -53,9 +53,9 @@ void TControl::SetText(const std::string& text) {
 std::string TControl::GetText(int maxChars) const {
     if (!widget_ || !widget_->widget) return {};
     QString q;
-    if (auto* edit = asEdit(widget_)) {
+    if (auto* edit = AsEdit(widget_)) {
         q = edit->text();
-    } else if (auto* button = asButton(widget_)) {
+    } else if (auto* button = AsButton(widget_)) {
         q = button->text();
     } else if (auto* label = qobject_cast<QLabel*>(widget_->widget)) {
         q = label->text();
@@ -64,11 +64,11 @@ std::string TControl::GetText(int maxChars) const {
 }
 
 void TControl::SetCheck(int state) {
-    if (auto* button = asButton(widget_)) button->setChecked(state != 0);
+    if (auto* button = AsButton(widget_)) button->setChecked(state != 0);
 }
 
 int TControl::GetCheck() const {
-    auto* button = asButton(widget_);
+    auto* button = AsButton(widget_);
     return button && button->isChecked() ? BF_CHECKED : BF_UNCHECKED;
 }
 
@@ -93,11 +93,11 @@ void TControl::DestroyWindow() {
 }
 
 void TControl::LimitText(int maxChars) {
-    if (auto* edit = asEdit(widget_)) edit->setMaxLength(maxChars);
+    if (auto* edit = AsEdit(widget_)) edit->setMaxLength(maxChars);
 }
 
 void TControl::SetSelection(int start, int end) {
-    if (auto* edit = asEdit(widget_)) {
+    if (auto* edit = AsEdit(widget_)) {
         const int length = static_cast<int>(edit->text().size());
         const int last = std::min(end, length);
         edit->setSelection(start, std::max(0, last - start));
@@ -105,14 +105,14 @@ void TControl::SetSelection(int start, int end) {
 }
 
 void TControl::ListClear() {
-    if (auto* list = asList(widget_)) {
+    if (auto* list = AsList(widget_)) {
         const QSignalBlocker quiet(list);
         list->clear();
     }
 }
 
 int TControl::ListAddString(const std::string& text) {
-    auto* list = asList(widget_);
+    auto* list = AsList(widget_);
     if (!list) return -1;
     const QSignalBlocker quiet(list);
     auto* item = new QListWidgetItem(ToQt(text));
@@ -121,7 +121,7 @@ int TControl::ListAddString(const std::string& text) {
 }
 
 void TControl::ListAddStrings(const std::vector<std::string>& texts) {
-    auto* list = asList(widget_);
+    auto* list = AsList(widget_);
     if (!list) return;
     const QSignalBlocker quiet(list);
     QStringList items;
@@ -131,13 +131,13 @@ void TControl::ListAddStrings(const std::vector<std::string>& texts) {
 }
 
 std::string TControl::ListString(int index) const {
-    auto* list = asList(widget_);
+    auto* list = AsList(widget_);
     if (!list || index < 0 || index >= list->count()) return {};
     return FromQt(list->item(index)->text());
 }
 
 void TControl::ListSetCurSel(int index) {
-    if (auto* list = asList(widget_)) {
+    if (auto* list = AsList(widget_)) {
         const QSignalBlocker quiet(list);
         if (index < 0 || index >= list->count()) {
             list->setCurrentRow(-1);
@@ -149,7 +149,7 @@ void TControl::ListSetCurSel(int index) {
 }
 
 int TControl::ListGetCurSel() const {
-    auto* list = asList(widget_);
+    auto* list = AsList(widget_);
     if (!list) return -1;
     const auto selected = list->selectedItems();
     return selected.isEmpty() ? -1 : list->row(selected.first());

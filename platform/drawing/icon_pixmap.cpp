@@ -11,7 +11,7 @@ constexpr QRgb kPalette[16] = {
     qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255),
 };
 
-int paletteIndex(char c) {
+int PaletteIndex(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -25,7 +25,7 @@ QImage IconImageOf(const IconImage& icon) {
     for (int y = 0; y < icon.height; ++y) {
         const char* row = icon.rows[y];
         for (int x = 0; x < icon.width && row[x] != '\0'; ++x) {
-            const int index = paletteIndex(row[x]);
+            const int index = PaletteIndex(row[x]);
             if (index >= 0) image.setPixel(x, y, kPalette[index]);
         }
     }

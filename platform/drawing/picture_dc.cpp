@@ -27,7 +27,7 @@ constexpr int kDotsPerInch = 96;
 // write of the file is kept and ends the writing.
 class FileDevice final : public QIODevice {
   public:
-    explicit FileDevice(TTextFile& file) : file_(file) {}
+    explicit FileDevice(TextFile& file) : file_(file) {}
     int Code() const { return code_; }
     // The last bytes written and how many were written in all.
     const std::string& Tail() const { return tail_; }
@@ -54,7 +54,7 @@ class FileDevice final : public QIODevice {
   private:
     static constexpr std::size_t kPiece = 256 * 1024;
     static constexpr std::size_t kTail = 4096;
-    TTextFile& file_;
+    TextFile& file_;
     std::string pending_;
     std::string tail_;
     std::uint64_t total_ = 0;
@@ -85,13 +85,13 @@ void QtErrorsOnly(QtMsgType type, const QMessageLogContext&, const QString& mess
 }
 }  // namespace
 
-TPictureGraphics::TPictureGraphics() : core_(new PictureGraphicsCore) {
+PictureGraphics::PictureGraphics() : core_(new PictureGraphicsCore) {
     if (QCoreApplication::instance() != nullptr) return;
     core_->previousHandler = qInstallMessageHandler(QtErrorsOnly);
     core_->qt = std::make_unique<QGuiApplication>(graphicsArgc, graphicsArgv);
 }
 
-TPictureGraphics::~TPictureGraphics() {
+PictureGraphics::~PictureGraphics() {
     if (!core_->qt) return;
     core_->qt.reset();
     qInstallMessageHandler(core_->previousHandler);
@@ -105,7 +105,7 @@ TSize DialogClientSize(const DialogTemplate& tpl) {
 // A PNG is painted as the window paints; a PDF and an SVG are drawn by vector contexts.
 struct PictureCore {
     explicit PictureCore(const QFont& f) : device(file), font(f) {}
-    TTextFile file;
+    TextFile file;
     FileDevice device;
     QFont font;
     QImage image;
@@ -118,26 +118,26 @@ struct PictureCore {
     std::optional<PdfDocumentInfo> info;
 };
 
-TPictureDC::TPictureDC(PictureFormat format, TSize size, const DialogTemplate& fontOf)
-    : TPictureDC(format, size, fontOf, false) {}
+PictureDC::PictureDC(PictureFormat format, TSize size, const DialogTemplate& fontOf)
+    : PictureDC(format, size, fontOf, false) {}
 
-TPictureDC::TPictureDC(PictureFormat format, TSize size, const DialogTemplate& fontOf, bool a4)
+PictureDC::PictureDC(PictureFormat format, TSize size, const DialogTemplate& fontOf, bool a4)
     : format_(format), size_(size), a4_(a4), core_(new PictureCore(TemplateFont(fontOf))) {}
 
-std::unique_ptr<TPictureDC> TPictureDC::A4Document(const DialogTemplate& fontOf) {
+std::unique_ptr<PictureDC> PictureDC::A4Document(const DialogTemplate& fontOf) {
     // 210 x 297 mm at 96 pixels per inch.
-    return std::unique_ptr<TPictureDC>(
-        new TPictureDC(PictureFormat::Pdf, TSize{794, 1123}, fontOf, true));
+    return std::unique_ptr<PictureDC>(
+        new PictureDC(PictureFormat::Pdf, TSize{794, 1123}, fontOf, true));
 }
 
-TPictureDC::~TPictureDC() {
+PictureDC::~PictureDC() {
     core_->dc = nullptr;
     core_->raster.reset();
     core_->vector.reset();
     if (core_->painter.isActive()) core_->painter.end();
 }
 
-int TPictureDC::Open(const std::string& path) {
+int PictureDC::Open(const std::string& path) {
     const int code = core_->file.Create(path);
     if (code != IoCode::Ok) return code;
     core_->device.open(QIODevice::WriteOnly);
@@ -176,18 +176,18 @@ int TPictureDC::Open(const std::string& path) {
     return IoCode::Ok;
 }
 
-void TPictureDC::SetDocumentInfo(const PdfDocumentInfo& info) {
+void PictureDC::SetDocumentInfo(const PdfDocumentInfo& info) {
     core_->info = info;
     if (core_->pdf) core_->pdf->setTitle(QString::fromStdString(info.title));
 }
 
-void TPictureDC::NewPage() {
+void PictureDC::NewPage() {
     if (!core_->pdf || !core_->painter.isActive()) return;
     core_->vector->Finish();
     core_->pdf->newPage();
 }
 
-void TPictureDC::SetViewportOrg(int x, int y) {
+void PictureDC::SetViewportOrg(int x, int y) {
     if (core_->vector) {
         core_->vector->SetOrigin(x, y);
         return;
@@ -196,16 +196,16 @@ void TPictureDC::SetViewportOrg(int x, int y) {
     core_->painter.translate(x, y);
 }
 
-void TPictureDC::SetFont(const DialogTemplate& tpl) { setFont(TemplateFont(tpl)); }
+void PictureDC::SetFont(const DialogTemplate& tpl) { setFont(TemplateFont(tpl)); }
 
-void TPictureDC::SetFont(const DialogTemplate& tpl, int pixelHeight, bool bold) {
+void PictureDC::SetFont(const DialogTemplate& tpl, int pixelHeight, bool bold) {
     QFont font = TemplateFont(tpl);
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
     setFont(font);
 }
 
-void TPictureDC::setFont(const QFont& font) {
+void PictureDC::setFont(const QFont& font) {
     core_->font = font;
     if (core_->vector) {
         core_->vector->SetFont(font);
@@ -215,7 +215,7 @@ void TPictureDC::setFont(const QFont& font) {
     }
 }
 
-int TPictureDC::Close() {
+int PictureDC::Close() {
     if (!core_->file.IsOpen()) return IoCode::Ok;
     if (core_->vector) core_->vector->Finish();
     if (core_->svg) {
@@ -244,31 +244,31 @@ int TPictureDC::Close() {
 }
 
 // Until the picture is open nothing is drawn, but texts are measured in its font.
-void TPictureDC::SelectPen(const TPen* pen) {
+void PictureDC::SelectPen(const TPen* pen) {
     if (core_->dc) core_->dc->SelectPen(pen);
 }
-void TPictureDC::SelectBrush(const TBrush* brush) {
+void PictureDC::SelectBrush(const TBrush* brush) {
     if (core_->dc) core_->dc->SelectBrush(brush);
 }
-void TPictureDC::SetROP2(Rop2 mode) {
+void PictureDC::SetROP2(Rop2 mode) {
     if (core_->dc) core_->dc->SetROP2(mode);
 }
-void TPictureDC::SetTextAlign(unsigned align) {
+void PictureDC::SetTextAlign(unsigned align) {
     if (core_->dc) core_->dc->SetTextAlign(align);
 }
-void TPictureDC::Rectangle(int left, int top, int right, int bottom) {
+void PictureDC::Rectangle(int left, int top, int right, int bottom) {
     if (core_->dc) core_->dc->Rectangle(left, top, right, bottom);
 }
-void TPictureDC::MoveTo(int x, int y) {
+void PictureDC::MoveTo(int x, int y) {
     if (core_->dc) core_->dc->MoveTo(x, y);
 }
-void TPictureDC::LineTo(int x, int y) {
+void PictureDC::LineTo(int x, int y) {
     if (core_->dc) core_->dc->LineTo(x, y);
 }
-void TPictureDC::TextOut(int x, int y, const std::string& text) {
+void PictureDC::TextOut(int x, int y, const std::string& text) {
     if (core_->dc) core_->dc->TextOut(x, y, text);
 }
-TSize TPictureDC::GetTextExtent(const std::string& text) {
+TSize PictureDC::GetTextExtent(const std::string& text) {
     if (core_->dc) return core_->dc->GetTextExtent(text);
     const QFontMetrics metrics(core_->font);
     return TSize{metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};

@@ -18,12 +18,12 @@ struct PictureGraphicsCore;
 // What drawing pictures needs of the window system in a program that shows no window: while
 // one lives, fonts can be measured and pictures drawn, with or without a display, and always
 // alike. A program with a TApplication needs none.
-class TPictureGraphics {
+class PictureGraphics {
   public:
-    TPictureGraphics();
-    ~TPictureGraphics();
-    TPictureGraphics(const TPictureGraphics&) = delete;
-    TPictureGraphics& operator=(const TPictureGraphics&) = delete;
+    PictureGraphics();
+    ~PictureGraphics();
+    PictureGraphics(const PictureGraphics&) = delete;
+    PictureGraphics& operator=(const PictureGraphics&) = delete;
 
   private:
     std::unique_ptr<PictureGraphicsCore> core_;
@@ -38,14 +38,14 @@ struct PictureCore;
 // inch; the context's font is that of a dialog template, so that what a window of that
 // template paints comes out alike, pixel for pixel in a PNG. A PNG or SVG holds one picture; a
 // PDF holds one page and one more for each NewPage. The file is written through the results
-// files' handle (TTextFile), so its failures come as the same I/O result codes.
-class TPictureDC final : public TDC {
+// files' handle (TextFile), so its failures come as the same I/O result codes.
+class PictureDC final : public TDC {
   public:
     // A picture of size pixels; a PDF's pages have that size.
-    TPictureDC(PictureFormat format, TSize size, const DialogTemplate& fontOf);
+    PictureDC(PictureFormat format, TSize size, const DialogTemplate& fontOf);
     // A PDF of A4 pages, 794 x 1123 pixels each.
-    static std::unique_ptr<TPictureDC> A4Document(const DialogTemplate& fontOf);
-    ~TPictureDC() override;
+    static std::unique_ptr<PictureDC> A4Document(const DialogTemplate& fontOf);
+    ~PictureDC() override;
 
     // Creates the file (or empties it) and starts the picture; nothing can be drawn before.
     // Returns the I/O result code.
@@ -76,7 +76,7 @@ class TPictureDC final : public TDC {
     TSize GetTextExtent(const std::string& text) override;
 
   private:
-    TPictureDC(PictureFormat format, TSize size, const DialogTemplate& fontOf, bool a4);
+    PictureDC(PictureFormat format, TSize size, const DialogTemplate& fontOf, bool a4);
     void setFont(const QFont& font);
 
     PictureFormat format_;

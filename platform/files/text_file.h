@@ -72,12 +72,12 @@ bool WriteFully(int fd, const char* data, std::size_t size);
 //     that can be appended to can also be replaced, however long it is.
 //  8. Close's answer is final and is decided while the lock is held: once the lock is let go,
 //     the file is not changed any more.
-class TTextFile {
+class TextFile {
   public:
-    TTextFile();
-    TTextFile(const TTextFile&) = delete;
-    TTextFile& operator=(const TTextFile&) = delete;
-    ~TTextFile();
+    TextFile();
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+    ~TextFile();
 
     // Opens an existing file for reading from its start.
     int OpenRead(const std::string& path);
@@ -102,6 +102,6 @@ class TTextFile {
 
   private:
     // What a handle holds while it is open; each system's implementation has its own.
-    struct TState;
-    std::unique_ptr<TState> state_;
+    struct State;
+    std::unique_ptr<State> state_;
 };

@@ -31,9 +31,9 @@ void InstallWakeHandler() {
 
 // A timer that sends the wake signal to the calling thread at the deadline and every 20 ms
 // after it, so that a signal that came just before the request began is followed by another.
-class TWakeTimer {
+class WakeTimer {
   public:
-    explicit TWakeTimer(std::chrono::steady_clock::time_point deadline) {
+    explicit WakeTimer(std::chrono::steady_clock::time_point deadline) {
         InstallWakeHandler();
         sigset_t wake;
         sigemptyset(&wake);
@@ -55,13 +55,13 @@ class TWakeTimer {
         timing.it_interval.tv_nsec = 20'000'000;
         ::timer_settime(timer_, 0, &timing, nullptr);
     }
-    ~TWakeTimer() {
+    ~WakeTimer() {
         if (armed_) ::timer_delete(timer_);
         // A signal sent before the timer went is still pending; it reaches the empty handler.
         if (masked_) ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
     }
-    TWakeTimer(const TWakeTimer&) = delete;
-    TWakeTimer& operator=(const TWakeTimer&) = delete;
+    WakeTimer(const WakeTimer&) = delete;
+    WakeTimer& operator=(const WakeTimer&) = delete;
     bool Armed() const { return armed_; }
 
   private:
@@ -110,7 +110,7 @@ LockOutcome LockWholeFile(int fd, bool exclusive, std::chrono::steady_clock::tim
     int err = Request(fd, lock, false, descriptionLocks);
     if (err == 0) return LockOutcome::Held;
     if (!HeldByAnother(err) && err != EINTR) return LockOutcome::NotKept;
-    TWakeTimer timer(deadline);
+    WakeTimer timer(deadline);
     for (;;) {
         if (steady_clock::now() >= deadline) return LockOutcome::InUse;
         lock = WholeFile(exclusive ? F_WRLCK : F_RDLCK);

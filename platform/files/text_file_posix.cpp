@@ -101,7 +101,7 @@ bool PreadFully(int fd, char* data, std::size_t size, off_t offset) {
 }
 
 // Reading the bytes of an open file where the scans of its text ask for them.
-TReadAt ReaderOf(int fd) {
+ReadAt ReaderOf(int fd) {
     return [fd](char* data, std::size_t size, long long offset) {
         return PreadFully(fd, data, size, static_cast<off_t>(offset));
     };
@@ -327,11 +327,11 @@ bool WriteFully(int fd, const char* data, std::size_t size) {
 
 // The state of an open handle: the file, how it is open, what a failure must put back, and the
 // directory and names of a replacement.
-struct TTextFile::TState : TOpenTextFile {
-    TState() = default;
-    TState(const TState&) = delete;
-    TState& operator=(const TState&) = delete;
-    ~TState();
+struct TextFile::State : OpenTextFile {
+    State() = default;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    ~State();
 
     int OpenRead(const std::string& path);
     int Read(char* buffer, std::size_t capacity, std::size_t& got);
@@ -349,13 +349,14 @@ struct TTextFile::TState : TOpenTextFile {
     void DropReplacement();
     void Reset();
 
+  private:
     int dirFd_ = -1;        // the directory of the file being replaced
     std::string name_;      // the file's name in that directory
     std::string newName_;   // the name the new file has so far; empty while unnamed
     bool unnamed_ = false;  // the new file is still without a name (O_TMPFILE)
 };
 
-TTextFile::TState::TState::~TState() {
+TextFile::State::State::~State() {
     if (fd_ < 0) return;
     if (mode_ == Mode::Append && !failed_) RollBackAppend();
     if (mode_ == Mode::Replace) DropReplacement();
@@ -364,7 +365,7 @@ TTextFile::TState::TState::~TState() {
     CloseQuietly(dirFd_);
 }
 
-void TTextFile::TState::Reset() {
+void TextFile::State::Reset() {
     ResetOpen();
     dirFd_ = -1;
     name_.clear();
@@ -372,7 +373,7 @@ void TTextFile::TState::Reset() {
     unnamed_ = false;
 }
 
-int TTextFile::TState::OpenRead(const std::string& path) {
+int TextFile::State::OpenRead(const std::string& path) {
     if (fd_ >= 0) Close();
     struct stat st;
     int fd = -1;
@@ -384,7 +385,7 @@ int TTextFile::TState::OpenRead(const std::string& path) {
     return IoCode::Ok;
 }
 
-int TTextFile::TState::Read(char* buffer, std::size_t capacity, std::size_t& got) {
+int TextFile::State::Read(char* buffer, std::size_t capacity, std::size_t& got) {
     got = 0;
     if (fd_ < 0) return IoCode::FileNotOpen;
     if (mode_ != Mode::Read) return IoCode::FileNotOpenForInput;
@@ -398,7 +399,7 @@ int TTextFile::TState::Read(char* buffer, std::size_t capacity, std::size_t& got
     }
 }
 
-int TTextFile::TState::Create(const std::string& path) {
+int TextFile::State::Create(const std::string& path) {
     if (fd_ >= 0) Close();
     const std::string target = LinkTarget(path);
     const std::string::size_type slash = target.find_last_of('/');
@@ -477,7 +478,7 @@ int TTextFile::TState::Create(const std::string& path) {
 
 // Replaces the text of a locked file in place on Close, keeping its old text so that a failure
 // can put it back.
-int TTextFile::TState::StartInPlace(int fd, long long size) {
+int TextFile::State::StartInPlace(int fd, long long size) {
     std::string old;
     if (!ReadWhole(fd, size, old)) {
         ::close(fd);
@@ -492,7 +493,7 @@ int TTextFile::TState::StartInPlace(int fd, long long size) {
     return IoCode::Ok;
 }
 
-int TTextFile::TState::OpenAppend(const std::string& path) {
+int TextFile::State::OpenAppend(const std::string& path) {
     if (fd_ >= 0) Close();
     struct stat st;
     int fd = -1;
@@ -518,7 +519,7 @@ int TTextFile::TState::OpenAppend(const std::string& path) {
         path_ = path;
         return IoCode::Ok;
     }
-    TAppendPlace place;
+    AppendPlace place;
     if (code == IoCode::Ok) code = PlaceAppend(ReaderOf(fd), size, mark, place);
     if (code != IoCode::Ok) {
         ::close(fd);
@@ -547,7 +548,7 @@ int TTextFile::TState::OpenAppend(const std::string& path) {
     return IoCode::Ok;
 }
 
-int TTextFile::TState::Write(std::string_view bytes) {
+int TextFile::State::Write(std::string_view bytes) {
     if (int code = IoCode::Ok; WriteDecided(bytes, code)) return code;
     if (mode_ == Mode::AppendUnlocked && !firstWritten_) {
         firstWritten_ = true;
@@ -567,12 +568,12 @@ int TTextFile::TState::Write(std::string_view bytes) {
     return IoCode::Ok;
 }
 
-void TTextFile::TState::RollBackAppend() {
+void TextFile::State::RollBackAppend() {
     Restore(fd_, appendStart_, cutTail_, originalSize_);
     (void)Flush(fd_);
 }
 
-void TTextFile::TState::DropReplacement() {
+void TextFile::State::DropReplacement() {
     if (!newName_.empty() && dirFd_ >= 0) ::unlinkat(dirFd_, newName_.c_str(), 0);
     newName_.clear();
 }
@@ -580,7 +581,7 @@ void TTextFile::TState::DropReplacement() {
 // Appending under the lock, or without one: the flush decides, and a failure under the lock
 // puts the file back. The close that follows changes nothing any more: its answer comes after
 // the lock is gone, when no other program may be told otherwise.
-int TTextFile::TState::CloseAppend() {
+int TextFile::State::CloseAppend() {
     int result = failed_ ? IoCode::WriteError : IoCode::Ok;
     if (!failed_ && !Flush(fd_)) {
         result = IoCode::WriteError;
@@ -593,7 +594,7 @@ int TTextFile::TState::CloseAppend() {
 
 // The text kept for Close written where it goes in one write: the record and the kept tail in
 // front of an early byte 26, or the whole new text over the old one, which is then cut to it.
-int TTextFile::TState::CloseBuffered() {
+int TextFile::State::CloseBuffered() {
     const std::string text = TextToWrite();
     const long long end = appendStart_ + static_cast<long long>(text.size());
     bool ok = PwriteFully(fd_, text.data(), text.size(), static_cast<off_t>(appendStart_));
@@ -608,7 +609,7 @@ int TTextFile::TState::CloseBuffered() {
 // A directory that does not let this program put the new file in the old one's place (a
 // sticky directory, where only a file's owner may replace it): the new text replaces the old
 // one's in place.
-int TTextFile::TState::ReplaceInPlaceWithNewText() {
+int TextFile::State::ReplaceInPlaceWithNewText() {
     struct stat st;
     std::string text;
     const bool read = ::fstat(fd_, &st) == 0 && ReadWhole(fd_, st.st_size, text);
@@ -635,7 +636,7 @@ int TTextFile::TState::ReplaceInPlaceWithNewText() {
 // held locked. Where there was no file, the new one is given the name only if still no other
 // file has it; one that another program made meanwhile is replaced under its lock like any
 // other.
-int TTextFile::TState::CloseReplace() {
+int TextFile::State::CloseReplace() {
     bool ok = !failed_ && Flush(fd_);
     bool placed = false;
     const std::string proc = ProcName(fd_);
@@ -692,7 +693,7 @@ int TTextFile::TState::CloseReplace() {
     return ok && placed ? IoCode::Ok : IoCode::WriteError;
 }
 
-int TTextFile::TState::Close() {
+int TextFile::State::Close() {
     if (fd_ < 0) return IoCode::FileNotOpen;
     switch (mode_) {
         case Mode::Read: {
@@ -710,15 +711,15 @@ int TTextFile::TState::Close() {
     }
 }
 
-TTextFile::TTextFile() : state_(std::make_unique<TState>()) {}
-TTextFile::~TTextFile() = default;
+TextFile::TextFile() : state_(std::make_unique<State>()) {}
+TextFile::~TextFile() = default;
 
-int TTextFile::OpenRead(const std::string& path) { return state_->OpenRead(path); }
-int TTextFile::Read(char* buffer, std::size_t capacity, std::size_t& got) {
+int TextFile::OpenRead(const std::string& path) { return state_->OpenRead(path); }
+int TextFile::Read(char* buffer, std::size_t capacity, std::size_t& got) {
     return state_->Read(buffer, capacity, got);
 }
-int TTextFile::Create(const std::string& path) { return state_->Create(path); }
-int TTextFile::OpenAppend(const std::string& path) { return state_->OpenAppend(path); }
-int TTextFile::Write(std::string_view bytes) { return state_->Write(bytes); }
-int TTextFile::Close() { return state_->Close(); }
-bool TTextFile::IsOpen() const { return state_->fd_ >= 0; }
+int TextFile::Create(const std::string& path) { return state_->Create(path); }
+int TextFile::OpenAppend(const std::string& path) { return state_->OpenAppend(path); }
+int TextFile::Write(std::string_view bytes) { return state_->Write(bytes); }
+int TextFile::Close() { return state_->Close(); }
+bool TextFile::IsOpen() const { return state_->IsOpen(); }

@@ -7,7 +7,7 @@
 
 #include "platform/files/text_file.h"
 
-int FindEndMark(const TReadAt& readAt, long long size, long long& mark) {
+int FindEndMark(const ReadAt& readAt, long long size, long long& mark) {
     constexpr std::size_t kPiece = 64 * 1024;
     std::string piece(kPiece, '\0');
     mark = -1;
@@ -25,7 +25,7 @@ int FindEndMark(const TReadAt& readAt, long long size, long long& mark) {
     return IoCode::Ok;
 }
 
-int LineEndBefore(const TReadAt& readAt, long long at, std::string& lineEnd) {
+int LineEndBefore(const ReadAt& readAt, long long at, std::string& lineEnd) {
     lineEnd.clear();
     if (at <= 0) return IoCode::Ok;
     char last[2] = {0, 0};
@@ -40,7 +40,7 @@ int LineEndBefore(const TReadAt& readAt, long long at, std::string& lineEnd) {
     return IoCode::Ok;
 }
 
-int UnlockedLineEnd(const TReadAt& readAt, const TSizeNow& sizeNow, std::string& lineEnd) {
+int UnlockedLineEnd(const ReadAt& readAt, const SizeNow& sizeNow, std::string& lineEnd) {
     lineEnd.clear();
     for (int look = 0; look < 5; ++look) {
         const long long size = sizeNow();
@@ -59,7 +59,7 @@ int UnlockedLineEnd(const TReadAt& readAt, const TSizeNow& sizeNow, std::string&
     return IoCode::Ok;
 }
 
-int PlaceAppend(const TReadAt& readAt, long long size, long long mark, TAppendPlace& place) {
+int PlaceAppend(const ReadAt& readAt, long long size, long long mark, AppendPlace& place) {
     place = {};
     place.cut = mark >= 0 && size - mark <= kEndMarkWindow;
     place.insert = mark >= 0 && !place.cut;

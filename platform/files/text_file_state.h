@@ -7,7 +7,8 @@
 
 // What an open results-file handle keeps on every system: how the file is open and what a
 // failure must put back. The state of each system's handle builds on it with its own fields.
-struct TOpenTextFile {
+class OpenTextFile {
+  public:
     enum class Mode {
         Closed,
         Read,
@@ -18,17 +19,7 @@ struct TOpenTextFile {
         InPlace,         // the old file's contents replaced on Close
     };
 
-    int fd_ = -1;
-    Mode mode_ = Mode::Closed;
-    bool failed_ = false;         // a write failed; the handle only waits for Close
-    std::string path_;            // the file being written
-    long long appendStart_ = 0;   // where the appended text begins (the cut, or the byte 26)
-    long long originalSize_ = 0;  // size of the file before the append
-    std::string cutTail_;         // the bytes from appendStart_ to the old end of the file
-    std::string lineEnd_;         // written before the first bytes of an append
-    std::string pending_;         // the text written on Close (Insert, InPlace)
-    bool firstWritten_ = false;   // an append without a lock has written its first bytes
-    int oldFd_ = -1;              // the replaced file, held locked until it is replaced
+    bool IsOpen() const { return fd_ >= 0; }
 
     // Every field as when nothing is open.
     void ResetOpen() {
@@ -80,4 +71,17 @@ struct TOpenTextFile {
         if (mode_ == Mode::Insert) return lineEnd_ + pending_ + cutTail_;
         return std::move(pending_);
     }
+
+  protected:
+    int fd_ = -1;
+    Mode mode_ = Mode::Closed;
+    bool failed_ = false;         // a write failed; the handle only waits for Close
+    std::string path_;            // the file being written
+    long long appendStart_ = 0;   // where the appended text begins (the cut, or the byte 26)
+    long long originalSize_ = 0;  // size of the file before the append
+    std::string cutTail_;         // the bytes from appendStart_ to the old end of the file
+    std::string lineEnd_;         // written before the first bytes of an append
+    std::string pending_;         // the text written on Close (Insert, InPlace)
+    bool firstWritten_ = false;   // an append without a lock has written its first bytes
+    int oldFd_ = -1;              // the replaced file, held locked until it is replaced
 };

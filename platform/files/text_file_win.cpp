@@ -117,7 +117,7 @@ bool WriteHandleFully(HANDLE h, const char* data, std::size_t size) {
     });
 }
 
-bool ReadAt(HANDLE h, char* data, std::size_t size, long long offset) {
+bool ReadAtOffset(HANDLE h, char* data, std::size_t size, long long offset) {
     return SeekTo(h, offset) && HandleFully(size, [&](std::size_t done, DWORD chunk, DWORD& moved) {
                return ::ReadFile(h, data + done, chunk, &moved, nullptr) != 0;
            });
@@ -147,13 +147,13 @@ bool ReadWhole(HANDLE h, std::string& text) {
     const long long size = SizeOf(h);
     if (size < 0) return false;
     text.assign(static_cast<std::size_t>(size), '\0');
-    return size == 0 || ReadAt(h, text.data(), text.size(), 0);
+    return size == 0 || ReadAtOffset(h, text.data(), text.size(), 0);
 }
 
 // Reading the bytes of an open file where the scans of its text ask for them.
-TReadAt ReaderOf(HANDLE h) {
+ReadAt ReaderOf(HANDLE h) {
     return [h](char* data, std::size_t size, long long offset) {
-        return ReadAt(h, data, size, offset);
+        return ReadAtOffset(h, data, size, offset);
     };
 }
 
@@ -342,11 +342,11 @@ bool WriteFully(int fd, const char* data, std::size_t size) {
 
 // The state of an open handle: the file, how it is open, what a failure must put back, and the
 // new file of a replacement.
-struct TTextFile::TState : TOpenTextFile {
-    TState() = default;
-    TState(const TState&) = delete;
-    TState& operator=(const TState&) = delete;
-    ~TState();
+struct TextFile::State : OpenTextFile {
+    State() = default;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    ~State();
 
     int OpenRead(const std::string& path);
     int Read(char* buffer, std::size_t capacity, std::size_t& got);
@@ -365,11 +365,12 @@ struct TTextFile::TState : TOpenTextFile {
     void DropReplacement();
     void Reset();
 
+  private:
     std::string newPath_;     // the new file of a replacement
     bool newMarked_ = false;  // the new file goes when its handle closes
 };
 
-TTextFile::TState::~TState() {
+TextFile::State::~State() {
     if (fd_ < 0) return;
     if ((mode_ == Mode::Append) && !failed_) RollBackAppend();
     CloseDescriptor(fd_);
@@ -377,13 +378,13 @@ TTextFile::TState::~TState() {
     CloseDescriptor(oldFd_);
 }
 
-void TTextFile::TState::Reset() {
+void TextFile::State::Reset() {
     ResetOpen();
     newPath_.clear();
     newMarked_ = false;
 }
 
-int TTextFile::TState::OpenRead(const std::string& path) {
+int TextFile::State::OpenRead(const std::string& path) {
     if (fd_ >= 0) Close();
     int fd = -1;
     bool locked = false;
@@ -394,7 +395,7 @@ int TTextFile::TState::OpenRead(const std::string& path) {
     return IoCode::Ok;
 }
 
-int TTextFile::TState::Read(char* buffer, std::size_t capacity, std::size_t& got) {
+int TextFile::State::Read(char* buffer, std::size_t capacity, std::size_t& got) {
     got = 0;
     if (fd_ < 0) return IoCode::FileNotOpen;
     if (mode_ != Mode::Read) return IoCode::FileNotOpenForInput;
@@ -405,7 +406,7 @@ int TTextFile::TState::Read(char* buffer, std::size_t capacity, std::size_t& got
     return IoCode::Ok;
 }
 
-int TTextFile::TState::Create(const std::string& path) {
+int TextFile::State::Create(const std::string& path) {
     if (fd_ >= 0) Close();
     int oldFd = -1;
     const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
@@ -454,7 +455,7 @@ int TTextFile::TState::Create(const std::string& path) {
 
 // Replaces the text of a locked file in place on Close, keeping its old text so that a failure
 // can put it back.
-int TTextFile::TState::StartInPlace(int fd) {
+int TextFile::State::StartInPlace(int fd) {
     std::string old;
     if (!ReadWhole(HandleOf(fd), old)) {
         CloseDescriptor(fd);
@@ -469,7 +470,7 @@ int TTextFile::TState::StartInPlace(int fd) {
     return IoCode::Ok;
 }
 
-int TTextFile::TState::OpenAppend(const std::string& path) {
+int TextFile::State::OpenAppend(const std::string& path) {
     if (fd_ >= 0) Close();
     int fd = -1;
     bool locked = false;
@@ -492,7 +493,7 @@ int TTextFile::TState::OpenAppend(const std::string& path) {
         path_ = path;
         return IoCode::Ok;
     }
-    TAppendPlace place;
+    AppendPlace place;
     if (code == IoCode::Ok) code = PlaceAppend(ReaderOf(h), size, mark, place);
     if (code != IoCode::Ok) {
         CloseDescriptor(fd);
@@ -520,7 +521,7 @@ int TTextFile::TState::OpenAppend(const std::string& path) {
     return IoCode::Ok;
 }
 
-int TTextFile::TState::Write(std::string_view bytes) {
+int TextFile::State::Write(std::string_view bytes) {
     if (int code = IoCode::Ok; WriteDecided(bytes, code)) return code;
     const HANDLE h = HandleOf(fd_);
     if (mode_ == Mode::AppendUnlocked && !firstWritten_) {
@@ -544,13 +545,13 @@ int TTextFile::TState::Write(std::string_view bytes) {
     return IoCode::Ok;
 }
 
-void TTextFile::TState::RollBackAppend() {
+void TextFile::State::RollBackAppend() {
     Restore(HandleOf(fd_), appendStart_, cutTail_, originalSize_);
 }
 
 // Removes the new file of a replacement: the mark for deletion goes with its handle; a file
 // without the mark goes by its name.
-void TTextFile::TState::DropReplacement() {
+void TextFile::State::DropReplacement() {
     if (!newPath_.empty() && !newMarked_) ::DeleteFileW(Wide(newPath_).c_str());
     newPath_.clear();
     newMarked_ = false;
@@ -559,7 +560,7 @@ void TTextFile::TState::DropReplacement() {
 // Appending under the lock, or without one: the flush decides, and a failure under the lock
 // puts the file back. The lock is let go after that, and the close that follows changes
 // nothing any more.
-int TTextFile::TState::CloseAppend() {
+int TextFile::State::CloseAppend() {
     int result = failed_ ? IoCode::WriteError : IoCode::Ok;
     if (!failed_ && !::FlushFileBuffers(HandleOf(fd_))) {
         result = IoCode::WriteError;
@@ -572,7 +573,7 @@ int TTextFile::TState::CloseAppend() {
 
 // The text kept for Close written where it goes in one write: the record and the kept tail in
 // front of an early byte 26, or the whole new text over the old one, which is then cut to it.
-int TTextFile::TState::CloseBuffered() {
+int TextFile::State::CloseBuffered() {
     const HANDLE h = HandleOf(fd_);
     const std::string text = TextToWrite();
     const long long end = appendStart_ + static_cast<long long>(text.size());
@@ -587,7 +588,7 @@ int TTextFile::TState::CloseBuffered() {
 
 // Windows would not put the new file in the old one's place: the new text replaces the old
 // one's in place, under the old file's lock, and the new file goes.
-int TTextFile::TState::ReplaceInPlaceWithNewText() {
+int TextFile::State::ReplaceInPlaceWithNewText() {
     std::string text;
     const bool read = ReadWhole(HandleOf(fd_), text);
     CloseDescriptor(fd_);
@@ -609,7 +610,7 @@ int TTextFile::TState::ReplaceInPlaceWithNewText() {
 // of this handle's own (rather than one that ReplaceFileW would make up) and is deleted from
 // there. Where there was no file, the new one takes the name only if still no other file has
 // it; one that another program made meanwhile is replaced under its lock like any other.
-bool TTextFile::TState::PutInPlace(DWORD& err) {
+bool TextFile::State::PutInPlace(DWORD& err) {
     const std::wstring target = Wide(path_);
     const std::wstring replacement = Wide(newPath_);
     err = 0;
@@ -638,7 +639,7 @@ bool TTextFile::TState::PutInPlace(DWORD& err) {
 
 // Puts the new file in the old one's place once it is on the disk, while the old one is still
 // held locked: the answer is decided before the lock goes.
-int TTextFile::TState::CloseReplace() {
+int TextFile::State::CloseReplace() {
     const HANDLE h = HandleOf(fd_);
     bool ok = !failed_ && ::FlushFileBuffers(h) != 0;
     // From here the new file is complete: it keeps its name until it takes the old one's.
@@ -680,7 +681,7 @@ int TTextFile::TState::CloseReplace() {
     return placed ? IoCode::Ok : IoCode::WriteError;
 }
 
-int TTextFile::TState::Close() {
+int TextFile::State::Close() {
     if (fd_ < 0) return IoCode::FileNotOpen;
     switch (mode_) {
         case Mode::Read: {
@@ -698,15 +699,15 @@ int TTextFile::TState::Close() {
     }
 }
 
-TTextFile::TTextFile() : state_(std::make_unique<TState>()) {}
-TTextFile::~TTextFile() = default;
+TextFile::TextFile() : state_(std::make_unique<State>()) {}
+TextFile::~TextFile() = default;
 
-int TTextFile::OpenRead(const std::string& path) { return state_->OpenRead(path); }
-int TTextFile::Read(char* buffer, std::size_t capacity, std::size_t& got) {
+int TextFile::OpenRead(const std::string& path) { return state_->OpenRead(path); }
+int TextFile::Read(char* buffer, std::size_t capacity, std::size_t& got) {
     return state_->Read(buffer, capacity, got);
 }
-int TTextFile::Create(const std::string& path) { return state_->Create(path); }
-int TTextFile::OpenAppend(const std::string& path) { return state_->OpenAppend(path); }
-int TTextFile::Write(std::string_view bytes) { return state_->Write(bytes); }
-int TTextFile::Close() { return state_->Close(); }
-bool TTextFile::IsOpen() const { return state_->fd_ >= 0; }
+int TextFile::Create(const std::string& path) { return state_->Create(path); }
+int TextFile::OpenAppend(const std::string& path) { return state_->OpenAppend(path); }
+int TextFile::Write(std::string_view bytes) { return state_->Write(bytes); }
+int TextFile::Close() { return state_->Close(); }
+bool TextFile::IsOpen() const { return state_->IsOpen(); }

@@ -14,7 +14,7 @@ struct BeepState {
     std::function<void(BeepRoute)> routeObserver;
 };
 
-BeepState& state() {
+BeepState& State() {
     static BeepState beep;
     return beep;
 }
@@ -22,31 +22,31 @@ BeepState& state() {
 }  // namespace
 
 void PreloadBeep() {
-    if (!state().output) state().output = OpenSoundOutput(BeepSound());
+    if (!State().output) State().output = OpenSoundOutput(BeepSound());
 }
 
-void ReleaseBeep() { state().output.reset(); }
+void ReleaseBeep() { State().output.reset(); }
 
 void SetBeepObserver(std::function<void(unsigned)> observer) {
-    state().observer = std::move(observer);
+    State().observer = std::move(observer);
 }
 
 void SetBeepRouteObserver(std::function<void(BeepRoute)> observer) {
-    state().routeObserver = std::move(observer);
+    State().routeObserver = std::move(observer);
 }
 
-bool BeepOutputReady() { return state().output && state().output->Ready(); }
+bool BeepOutputReady() { return State().output && State().output->Ready(); }
 
 void MessageBeep(unsigned type) {
-    if (state().observer) {
-        state().observer(type);
+    if (State().observer) {
+        State().observer(type);
         return;
     }
     PreloadBeep();
     BeepRoute route = BeepRoute::Sound;
-    if (!state().output->Play()) {
+    if (!State().output->Play()) {
         route = BeepRoute::Bell;
         if (QApplication::instance() != nullptr) QApplication::beep();
     }
-    if (state().routeObserver) state().routeObserver(route);
+    if (State().routeObserver) State().routeObserver(route);
 }

@@ -14,7 +14,7 @@ constexpr int kUnmovedMs = 50;
 
 // Whether a window manager runs that keeps the windows' states: it names a window of its own on
 // the root window's _NET_SUPPORTING_WM_CHECK.
-bool windowManagerRuns(xcb_connection_t* connection, xcb_window_t root) {
+bool WindowManagerRuns(xcb_connection_t* connection, xcb_window_t root) {
     const xcb_atom_t check = KnownXAtom(connection, "_NET_SUPPORTING_WM_CHECK");
     if (check == XCB_ATOM_NONE) return false;
     auto reply = TakeXReply(xcb_get_property_reply(
@@ -23,7 +23,7 @@ bool windowManagerRuns(xcb_connection_t* connection, xcb_window_t root) {
 }
 
 // Whether the window's state, as the window manager keeps it in _NET_WM_STATE, is full screen.
-bool fullScreenStateKept(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t state,
+bool FullScreenStateKept(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t state,
                          xcb_atom_t fullScreen) {
     auto reply = TakeXReply(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, state, XCB_ATOM_ATOM, 0, 32), nullptr));
@@ -41,7 +41,7 @@ void AwaitFullScreenLeft(QWidget* window, int timeoutMs) {
     if (connection == nullptr || id == 0) return;
     auto geometry =
         TakeXReply(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr));
-    if (geometry == nullptr || !windowManagerRuns(connection, geometry->root)) return;
+    if (geometry == nullptr || !WindowManagerRuns(connection, geometry->root)) return;
     const xcb_atom_t state = KnownXAtom(connection, "_NET_WM_STATE");
     const xcb_atom_t fullScreen = KnownXAtom(connection, "_NET_WM_STATE_FULLSCREEN");
     if (state == XCB_ATOM_NONE || fullScreen == XCB_ATOM_NONE) return;
@@ -52,7 +52,7 @@ void AwaitFullScreenLeft(QWidget* window, int timeoutMs) {
     const QRect fullScreenPlace = window->geometry();
     qint64 stateLeftAt = -1;
     auto answered = [&] {
-        if (stateLeftAt < 0 && !fullScreenStateKept(connection, id, state, fullScreen)) {
+        if (stateLeftAt < 0 && !FullScreenStateKept(connection, id, state, fullScreen)) {
             stateLeftAt = waited.elapsed();
         }
         return stateLeftAt >= 0 && (window->geometry() != fullScreenPlace ||

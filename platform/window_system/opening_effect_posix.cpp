@@ -8,7 +8,7 @@
 namespace {
 
 // The X screen the program shows its windows on, as xcb reads it from DISPLAY.
-int xScreenNumber() {
+int XScreenNumber() {
     char* host = nullptr;
     int display = 0;
     int screen = 0;
@@ -19,10 +19,10 @@ int xScreenNumber() {
 
 // Whether a compositing manager runs on the X display: it owns the _NET_WM_CM_S<screen>
 // selection while it composites.
-bool xCompositingManagerRuns() {
+bool XCompositingManagerRuns() {
     xcb_connection_t* connection = ProgramXConnection();
     if (connection == nullptr) return false;
-    const std::string name = "_NET_WM_CM_S" + std::to_string(xScreenNumber());
+    const std::string name = "_NET_WM_CM_S" + std::to_string(XScreenNumber());
     const xcb_atom_t selection = KnownXAtom(connection, name.c_str());
     if (selection == XCB_ATOM_NONE) return false;
     auto owner = TakeXReply(xcb_get_selection_owner_reply(
@@ -35,5 +35,5 @@ bool xCompositingManagerRuns() {
 bool WaitForOpeningEffect() {
     const QString platform = QGuiApplication::platformName();
     if (platform.startsWith(QLatin1String("wayland"))) return true;
-    return platform == QLatin1String("xcb") && xCompositingManagerRuns();
+    return platform == QLatin1String("xcb") && XCompositingManagerRuns();
 }

@@ -30,7 +30,7 @@ struct ConnectingMessages {
 // which is set only while the application object is made.
 ConnectingMessages* connecting = nullptr;
 
-void holdMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
         std::fputs(kNoDisplayMessage, stderr);
         std::_Exit(kNoDisplayExitCode);
@@ -55,7 +55,7 @@ bool ConnectWindowSystem(WindowSystemConnection& connection, const char* program
 
     ConnectingMessages messages;
     connecting = &messages;
-    messages.previous = qInstallMessageHandler(holdMessage);
+    messages.previous = qInstallMessageHandler(HoldMessage);
     connection.app = std::make_unique<QApplication>(connection.argc, connection.argv.data());
     qInstallMessageHandler(messages.previous);
     connecting = nullptr;

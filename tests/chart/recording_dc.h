@@ -8,7 +8,7 @@
 
 // A drawing context that draws nothing and writes down every call in order, each with the pen
 // and brush selected when it was made. Every character measures charWidth × 16 pixels.
-class TRecordingDC final : public TDC {
+class RecordingDC final : public TDC {
   public:
     enum class Op {
         SelectPen,
@@ -31,7 +31,7 @@ class TRecordingDC final : public TDC {
         TPoint from;  // the current position before a LineTo
     };
 
-    explicit TRecordingDC(int charWidth) : charWidth_(charWidth) {}
+    explicit RecordingDC(int charWidth) : charWidth_(charWidth) {}
 
     void SelectPen(const TPen* pen) override {
         pen_ = pen;

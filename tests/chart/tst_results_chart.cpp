@@ -12,7 +12,7 @@ Q_DECLARE_METATYPE(TTestRun)
 
 namespace {
 
-using Op = TRecordingDC::Op;
+using Op = RecordingDC::Op;
 
 constexpr int kCharWidth = 7;  // so the X-width is 7
 
@@ -44,7 +44,7 @@ TTestRun RisingTimes() {
 
 struct Painted {
     Objects objects;
-    TRecordingDC dc{kCharWidth};
+    RecordingDC dc{kCharWidth};
 };
 
 void Paint(Painted& painted, const TRect& client, const TTestRun& run, ChartEdition edition) {
@@ -65,7 +65,7 @@ QString BrushName(const Objects& objects, const TBrush* brush) {
 }
 
 // One call as a line of text; texts are left out when withText is false.
-QString Describe(const Objects& objects, const TRecordingDC::Call& call, bool withText = true) {
+QString Describe(const Objects& objects, const RecordingDC::Call& call, bool withText = true) {
     const auto& a = call.args;
     switch (call.op) {
         case Op::SelectPen:
@@ -102,7 +102,7 @@ QStringList Texts(const Painted& painted) {
     return texts;
 }
 
-int IndexOf(const std::vector<TRecordingDC::Call>& calls, Op op, int from = 0) {
+int IndexOf(const std::vector<RecordingDC::Call>& calls, Op op, int from = 0) {
     for (int i = from; i < static_cast<int>(calls.size()); ++i) {
         if (calls[i].op == op) return i;
     }

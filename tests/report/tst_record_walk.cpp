@@ -27,10 +27,10 @@ QList<double> Values(const TTestRun& run) {
     return values << run.Correction << run.PracticeTime;
 }
 
-class TCollector final : public TRecordSink {
+class TCollector final : public RecordSink {
   public:
     explicit TCollector(int stopAfter = -1) : stopAfter_(stopAfter) {}
-    bool RecordEnd(const TRecordReader& reader) override {
+    bool RecordEnd(const RecordReader& reader) override {
         Heard record;
         record.position = reader.Position();
         for (int i = 0; i < reader.FieldCount(); ++i) {
@@ -94,7 +94,7 @@ class RecordWalkTest : public QObject {
         for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
                                   std::size_t{64}, std::size_t{1} << 20}) {
             TCollector collector;
-            TRecordReader reader(0, recordLayout, StartValues(), collector);
+            RecordReader reader(0, recordLayout, StartValues(), collector);
             for (std::size_t at = 0; at < std::size_t(bytes.size()); at += piece) {
                 if (!reader.Feed(View(bytes).substr(at, piece))) break;
             }
@@ -127,7 +127,7 @@ class RecordWalkTest : public QObject {
     void startAndStop() {
         const QByteArray bytes = FixtureBytes();
         TCollector collector(6);
-        TRecordReader reader(4, RecordLayout::Full, TTestRun{}, collector, false);
+        RecordReader reader(4, RecordLayout::Full, TTestRun{}, collector, false);
         reader.Feed(View(bytes));
         TTestRun last;
         reader.Finish(last);

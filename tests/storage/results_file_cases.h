@@ -228,7 +228,7 @@ inline void CheckAbandonedAppend(const QString& path) {
     QFETCH(QByteArray, before);
     QVERIFY(WriteBytes(path, before));
     {
-        TTextFile file;
+        TextFile file;
         QCOMPARE(file.OpenAppend(Std(path)), 0);
         QCOMPARE(file.Write("b\t0,00\r\n"), 0);
     }

@@ -121,14 +121,14 @@ int RunSaverAs(const char* user, const QStringList& arguments) {
 }
 
 // Everything of a file besides its text that its owner relies on.
-struct TIdentity {
+struct Identity {
     uid_t uid = 0;
     gid_t gid = 0;
     mode_t mode = 0;
     nlink_t links = 0;
     QByteArray acl;
     QByteArray note;
-    bool operator==(const TIdentity&) const = default;
+    bool operator==(const Identity&) const = default;
 };
 
 QByteArray Attribute(const QString& path, const char* name) {
@@ -137,9 +137,9 @@ QByteArray Attribute(const QString& path, const char* name) {
     return got < 0 ? QByteArray("<none>") : QByteArray(value, static_cast<qsizetype>(got));
 }
 
-TIdentity IdentityOf(const QString& path) {
+Identity IdentityOf(const QString& path) {
     struct stat st {};
-    TIdentity identity;
+    Identity identity;
     if (::stat(qPrintable(path), &st) != 0) return identity;
     identity.uid = st.st_uid;
     identity.gid = st.st_gid;
@@ -150,7 +150,7 @@ TIdentity IdentityOf(const QString& path) {
     return identity;
 }
 
-char* toString(const TIdentity& identity) {
+char* toString(const Identity& identity) {
     return qstrdup(qPrintable(QString("uid %1 gid %2 mode %3 links %4 acl %5 note %6")
                                   .arg(identity.uid)
                                   .arg(identity.gid)
@@ -301,7 +301,7 @@ class TestSharedResultsFile : public QObject {
         QVERIFY(dir.isValid());
         const QString path = dir.filePath("datos.tbl");
         const std::string record = FormatRecord("nuevo", Run(2), RecordLayout::Full);
-        TTextFile file;
+        TextFile file;
         QCOMPARE(file.Create(path.toStdString()), 0);
         QCOMPARE(file.Write(record), 0);
 
@@ -357,7 +357,7 @@ class TestSharedResultsFile : public QObject {
         }
         const QString link = shared + "/copia.tbl";
         if (secondLink) QCOMPARE(::link(qPrintable(path), qPrintable(link)), 0);
-        const TIdentity before = IdentityOf(path);
+        const Identity before = IdentityOf(path);
         QVERIFY(before.uid != 0);
 
         QCOMPARE(RunSaverAs(qPrintable(saver), {path, "overwrite", "nuevo"}), 0);
@@ -388,10 +388,10 @@ class TestSharedResultsFile : public QObject {
         QVERIFY(WriteBytes(path, SaverRecord("antes")));
         QVERIFY(Chown(path, kOwner));
         QCOMPARE(::chmod(qPrintable(path), 0666), 0);
-        const TIdentity before = IdentityOf(path);
+        const Identity before = IdentityOf(path);
         SaveOutcome outcome;
         {
-            TNoOverride asAUser(CAP_FOWNER);
+            NoOverride asAUser(CAP_FOWNER);
             QVERIFY(asAUser.Active());
             outcome = SaveRecordToFile(path.toStdString(), true,
                                        FormatRecord("nuevo", Run(2), RecordLayout::Full));

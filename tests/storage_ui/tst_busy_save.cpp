@@ -36,7 +36,7 @@ class BusySaveTest : public QObject {
     // its one record is in the file and no second save ran inside it; the press then counts
     // as a press of its own, which appends the same record again.
     void secondPressWaitsForTheSave() {
-        TScratch scratch;
+        Scratch scratch;
         QVERIFY(scratch.Ok());
         const QString path = scratch.File(QStringLiteral("datos.tbl"));
         const QByteArray before = "antes\t1,00\r\n";
