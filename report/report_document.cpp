@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "engine/test_run.h"
-#include "platform/console.h"
-#include "platform/text_file.h"
+#include "platform/system/console.h"
+#include "platform/files/text_file.h"
 #include "report/record_drawing.h"
 #include "report/record_summary.h"
 #include "report/report_pages.h"
@@ -17,12 +17,12 @@ namespace {
 
 // Warns of each chosen record that is not the program's, hands it on, and stops the reading
 // when the drawing was asked to stop.
-class TChosenRecords final : public TRecordSink {
+class ChosenRecords final : public RecordSink {
   public:
-    TChosenRecords(const std::string& file, const std::vector<bool>& chosen, TRecordSink& next,
+    ChosenRecords(const std::string& file, const std::vector<bool>& chosen, RecordSink& next,
                    const ForeignWarning& warn, const bool& stop)
         : file_(file), chosen_(chosen), next_(next), warn_(warn), stop_(stop) {}
-    bool RecordEnd(const TRecordReader& reader) override {
+    bool RecordEnd(const RecordReader& reader) override {
         const auto position = static_cast<std::size_t>(reader.Position());
         if (warn_ && position < chosen_.size() && chosen_[position]) {
             const std::string foreign = ForeignReason(reader);
@@ -34,7 +34,7 @@ class TChosenRecords final : public TRecordSink {
   private:
     const std::string& file_;
     const std::vector<bool>& chosen_;
-    TRecordSink& next_;
+    RecordSink& next_;
     const ForeignWarning& warn_;
     const bool& stop_;
 };
@@ -57,7 +57,7 @@ PdfDocumentInfo ReportDocumentInfo(const std::vector<std::string>& files, int pa
                            std::string("vadov-informe ") + kVadovVersion};
 }
 
-PagesDrawn DrawReportPages(TPictureDC& dc, const ReportOptions& options,
+PagesDrawn DrawReportPages(PictureDC& dc, const ReportOptions& options,
                            const std::vector<ReportFile>& files, int pages,
                            const std::function<bool(int, int)>& progress,
                            const ForeignWarning& warn) {
@@ -65,7 +65,7 @@ PagesDrawn DrawReportPages(TPictureDC& dc, const ReportOptions& options,
     std::function<void(int, int)> heard;
     if (progress)
         heard = [&](int done, int total) { stop = !progress(done, total) && done < total; };
-    TReportPages report(dc, options, pages, heard);
+    ReportPages report(dc, options, pages, heard);
     // Every record read as the chosen edition's "Cargar" reads it; by its fields, as the full
     // edition does, which sets the same times as the basic edition for a record of either.
     const RecordLayout layout =
@@ -78,7 +78,7 @@ PagesDrawn DrawReportPages(TPictureDC& dc, const ReportOptions& options,
         report.StartFile({error ? file.name : absolute.lexically_normal().string(),
                           static_cast<int>(file.keys.size())},
                          file.chosen);
-        TChosenRecords records(file.name, file.chosen, report, warn, stop);
+        ChosenRecords records(file.name, file.chosen, report, warn, stop);
         drawn.code = ReadEachRecordFromFile(file.name, file.first, layout,
                                             StartRun(NumberSet::All, false), records);
         if (stop) {

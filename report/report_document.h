@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pdf_document_info.h"
-#include "platform/picture_dc.h"
+#include "platform/drawing/picture_dc.h"
 #include "report/report_options.h"
 
 // A results file of the report: its keys as the record chooser lists them, and the records
@@ -38,7 +37,7 @@ struct PagesDrawn {
 // the program's.
 using ForeignWarning =
     std::function<void(const std::string& file, int position, const std::string& reason)>;
-PagesDrawn DrawReportPages(TPictureDC& dc, const ReportOptions& options,
+PagesDrawn DrawReportPages(PictureDC& dc, const ReportOptions& options,
                            const std::vector<ReportFile>& files, int pages,
                            const std::function<bool(int done, int total)>& progress,
                            const ForeignWarning& warn);

@@ -8,9 +8,9 @@
 #include <system_error>
 
 #include "engine/test_run.h"
-#include "platform/console.h"
-#include "platform/picture_dc.h"
-#include "platform/text_file.h"
+#include "platform/drawing/picture_dc.h"
+#include "platform/files/text_file.h"
+#include "platform/system/console.h"
 #include "report/chart_picture.h"
 #include "report/file_walk.h"
 #include "report/record_drawing.h"
@@ -29,9 +29,9 @@ constexpr int kPagesWithProgress = 10;
 
 // Takes the first record it hears of: its fields, whether it is the program's and what its
 // times tell; then stops the reading.
-class TFirstRecord final : public TRecordSink {
+class FirstRecord final : public RecordSink {
   public:
-    bool RecordEnd(const TRecordReader& reader) override {
+    bool RecordEnd(const RecordReader& reader) override {
         fields = reader.FieldCount();
         foreign = ForeignReason(reader);
         TTestRun run;
@@ -54,7 +54,7 @@ int WriteChart(const ReportOptions& options) {
         return NoRecord(file, options.record, keys.size());
     if (IsTheResultsFile(options.output, file)) return RefuseResultsFile(options.output);
     const int k = options.record - 1;
-    TFirstRecord first;
+    FirstRecord first;
     int code = ReadEachRecordFromFile(file, k, RecordLayout::Full, TTestRun{}, first);
     if (code != IoCode::Ok) return Unreadable(file, code);
     if (!first.foreign.empty()) WarnForeign(file, k, first.foreign);
@@ -64,7 +64,7 @@ int WriteChart(const ReportOptions& options) {
     TTestRun run = StartRun(drawing.numbers, drawing.descending);
     code = ReadRecordFromFile(file, k, run, edition.layout);
     if (code != IoCode::Ok) return Unreadable(file, code);
-    TPictureGraphics graphics;
+    PictureGraphics graphics;
     const SaveOutcome written = WriteChartPicture(options.output, edition, run);
     if (written.Code != IoCode::Ok) return Unwritable(options.output, written);
     return ReportExit::Done;
@@ -106,9 +106,9 @@ int WriteReport(const ReportOptions& options) {
     if (leftOut == static_cast<int>(options.files.size())) return ReportExit::NotResults;
     if (pages == 0) return NothingChosen(options);
 
-    TPictureGraphics graphics;
-    std::unique_ptr<TPictureDC> dc =
-        TPictureDC::A4Document(EditionFor(options.edition, kFullRecordFields).mainTemplate);
+    PictureGraphics graphics;
+    std::unique_ptr<PictureDC> dc =
+        PictureDC::A4Document(EditionFor(options.edition, kFullRecordFields).mainTemplate);
     if (const int opened = dc->Open(options.output); opened != IoCode::Ok)
         return Unwritable(options.output, SaveOutcome{opened, false});
     dc->SetDocumentInfo(ReportDocumentInfo(options.files, pages));

@@ -1,6 +1,6 @@
 #include "report_window/page_painting.h"
 
-#include "platform/picture_dc.h"
+#include "platform/drawing/picture_dc.h"
 #include "report/record_edition.h"
 #include "report/report_options.h"
 
@@ -8,7 +8,7 @@ PagesDrawn PaintPages(QPainter& painter, const std::vector<ReportFile>& files,
                       const std::function<void()>& newPage,
                       const std::function<bool(int, int)>& progress) {
     const ReportOptions options;
-    std::unique_ptr<TPictureDC> dc = TPictureDC::A4OnPainter(
+    std::unique_ptr<PictureDC> dc = PictureDC::A4OnPainter(
         painter, EditionFor(options.edition, kFullRecordFields).mainTemplate, newPage);
     int pages = 0;
     for (const ReportFile& file : files) pages += file.pages;

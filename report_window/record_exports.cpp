@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "engine/test_run.h"
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "report/record_edition.h"
 #include "report/record_summary.h"
 #include "report/record_xlsx.h"
@@ -35,12 +35,12 @@ ExportResult PutInPlace(const std::string& partial, const std::string& path) {
 }
 
 // Hands the chosen records of a file on to an output, and stops when progress cancels.
-class TChosenOnly final : public TRecordSink {
+class ChosenOnly final : public RecordSink {
   public:
-    TChosenOnly(const ReportFile& file, TFileRecordSink& sink, const ExportProgress& progress,
+    ChosenOnly(const ReportFile& file, FileRecordSink& sink, const ExportProgress& progress,
                 int& done, int total)
         : file_(file), sink_(sink), progress_(progress), done_(done), total_(total) {}
-    bool RecordEnd(const TRecordReader& reader) override {
+    bool RecordEnd(const RecordReader& reader) override {
         const auto position = static_cast<std::size_t>(reader.Position());
         if (position >= file_.chosen.size() || !file_.chosen[position]) return true;
         sink_.Record(file_.name, reader, ForeignReason(reader));
@@ -56,20 +56,20 @@ class TChosenOnly final : public TRecordSink {
 
   private:
     const ReportFile& file_;
-    TFileRecordSink& sink_;
+    FileRecordSink& sink_;
     const ExportProgress& progress_;
     int& done_;
     int total_;
 };
 
 // Reads the chosen records of every file into sink. Empty when read.
-ExportResult ReadChosen(const std::vector<ReportFile>& files, TFileRecordSink& sink,
+ExportResult ReadChosen(const std::vector<ReportFile>& files, FileRecordSink& sink,
                         const ExportProgress& progress) {
     const int total = ChosenPages(files);
     int done = 0;
     for (const ReportFile& file : files) {
         if (file.pages == 0) continue;
-        TChosenOnly chosen(file, sink, progress, done, total);
+        ChosenOnly chosen(file, sink, progress, done, total);
         const int code = ReadEachRecordFromFile(file.name, file.first, RecordLayout::Full,
                                                 StartRun(NumberSet::All, false), chosen);
         if (chosen.cancelled) return {true, {}};
@@ -90,8 +90,8 @@ ExportResult SavePdf(const std::string& path, const std::vector<ReportFile>& fil
                      const ExportProgress& progress) {
     const ReportOptions options;
     const std::string partial = PartialPath(path);
-    std::unique_ptr<TPictureDC> dc =
-        TPictureDC::A4Document(EditionFor(options.edition, kFullRecordFields).mainTemplate);
+    std::unique_ptr<PictureDC> dc =
+        PictureDC::A4Document(EditionFor(options.edition, kFullRecordFields).mainTemplate);
     if (const int opened = dc->Open(partial); opened != IoCode::Ok)
         return {false, UnwritableText(path, SaveOutcome{opened, false}, 0)};
     std::vector<std::string> names;
@@ -117,8 +117,8 @@ ExportResult SaveCsv(const std::string& path, const std::vector<ReportFile>& fil
     SaveOutcome closed;
     int error = 0;
     {
-        TReportOutput out(partial);
-        TRecordCsv csv(style, out);
+        ReportOutput out(partial);
+        RecordCsv csv(style, out);
         csv.WriteHeader();
         result = ReadChosen(files, csv, progress);
         closed = out.Close();
@@ -138,7 +138,7 @@ ExportResult SaveCsv(const std::string& path, const std::vector<ReportFile>& fil
 ExportResult SaveXlsx(const std::string& path, const std::vector<ReportFile>& files,
                       const ExportProgress& progress) {
     const ReportOptions options;
-    TRecordXlsx book(options);
+    RecordXlsx book(options);
     const ExportResult result = ReadChosen(files, book, progress);
     if (result.cancelled || !result.error.empty()) return result;
     const std::string partial = PartialPath(path);

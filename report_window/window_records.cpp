@@ -1,6 +1,6 @@
 #include "report_window/window_records.h"
 
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "report/record_edition.h"
 #include "report/record_summary.h"
 #include "report/report_messages.h"
@@ -9,11 +9,11 @@
 
 namespace {
 
-class TRecordsOfFile final : public TRecordSink {
+class RecordsOfFile final : public RecordSink {
   public:
-    TRecordsOfFile(const std::string& file, std::vector<WindowRecord>& records)
+    RecordsOfFile(const std::string& file, std::vector<WindowRecord>& records)
         : file_(file), records_(records) {}
-    bool RecordEnd(const TRecordReader& reader) override {
+    bool RecordEnd(const RecordReader& reader) override {
         const RecordSummary summary = SummaryOf(reader, options_);
         records_.push_back({file_, summary.position, summary.key, EditionName(summary.fields),
                             summary.figures.hits, summary.total, summary.figures.mean,
@@ -34,7 +34,7 @@ std::string ReadWindowRecords(const std::string& file, std::vector<WindowRecord>
     if (const int code = ListRecordsInFile(file, keys); code != IoCode::Ok)
         return UnreadableText(file, code);
     if (keys.empty()) return "no contiene ningún registro de VADOV";
-    TRecordsOfFile sink(file, records);
+    RecordsOfFile sink(file, records);
     const std::size_t before = records.size();
     const int code =
         ReadEachRecordFromFile(file, 0, RecordLayout::Full, StartRun(NumberSet::All, false), sink);
