@@ -38,7 +38,7 @@ ExportResult PutInPlace(const std::string& partial, const std::string& path) {
 class ChosenOnly final : public RecordSink {
   public:
     ChosenOnly(const ReportFile& file, FileRecordSink& sink, const ExportProgress& progress,
-                int& done, int total)
+               int& done, int total)
         : file_(file), sink_(sink), progress_(progress), done_(done), total_(total) {}
     bool RecordEnd(const RecordReader& reader) override {
         const auto position = static_cast<std::size_t>(reader.Position());

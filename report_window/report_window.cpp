@@ -152,13 +152,14 @@ void ReportWindow::BuildMenus() {
     };
     add(QStringLiteral("&Abrir…"), QKeySequence::Open, &ReportWindow::ChooseFiles);
     file->addSeparator();
-    add(QStringLiteral("&Imprimir…"), QKeySequence::Print, &ReportWindow::Print);
-    add(QStringLiteral("&Guardar PDF…"), QKeySequence(Qt::CTRL | Qt::Key_S),
-        &ReportWindow::SavePdfFile);
-    add(QStringLiteral("Exportar a &Excel…"), QKeySequence(Qt::CTRL | Qt::Key_E),
-        &ReportWindow::ExportExcel);
-    add(QStringLiteral("Exportar &CSV…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
-        &ReportWindow::ExportCsv);
+    outputs_ = {add(QStringLiteral("&Imprimir…"), QKeySequence::Print, &ReportWindow::Print),
+                add(QStringLiteral("&Guardar PDF…"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                    &ReportWindow::SavePdfFile),
+                add(QStringLiteral("Exportar a &Excel…"), QKeySequence(Qt::CTRL | Qt::Key_E),
+                    &ReportWindow::ExportExcel)};
+    outputs_.push_back(add(QStringLiteral("Exportar &CSV…"),
+                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
+                           &ReportWindow::ExportCsv));
     file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("&Salir"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -397,4 +398,6 @@ void ReportWindow::UpdateStatus() {
                          .arg(proxy_->rowCount())
                          .arg(model_->rowCount())
                          .arg(files_.size()));
+    // Printing and exporting need a record to work on.
+    for (QAction* action : outputs_) action->setEnabled(proxy_->rowCount() > 0);
 }

@@ -8,6 +8,7 @@
 #include "report/report_document.h"
 #include "report_window/record_exports.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -59,6 +60,7 @@ class ReportWindow final : public QMainWindow {
     QComboBox* zoom_;
     QListWidget* warnings_;
     QLabel* status_;
+    std::vector<QAction*> outputs_;                         // the menu's print and export entries
     std::vector<std::string> files_;                        // in the order opened
     std::map<std::string, std::vector<std::string>> keys_;  // each file's record keys
 };
