@@ -10,6 +10,7 @@ installer=${VADOV_INSTALLER:-}
 dir="$WINEPREFIX/drive_c/Program Files/Vadov"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vadov"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vadov'
+report_key='HKLM\Software\Classes\Applications\vadov-informe-ventana.exe'
 fail() { echo "FALLO: $*" >&2; exit 1; }
 
 if [ "$1" = install ]; then
@@ -23,12 +24,19 @@ if [ "$1" = install ]; then
     for f in vadov.exe vadov-basic.exe vadov-informe.exe vadov-informe-graficos.exe \
         Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll platforms/qoffscreen.dll vadov.ico \
         vadov-informe.html desinstalar.exe licencias/GPL-3.txt licencias/LGPL-3.txt \
-        licencias/LEAME-LICENCIAS.txt licencias/libxlsxwriter.txt; do
+        licencias/LEAME-LICENCIAS.txt licencias/libxlsxwriter.txt \
+        vadov-informe-ventana.exe Qt6PrintSupport.dll translations/qtbase_es.qm; do
         [ -f "$dir/$f" ] || fail "no se ha instalado $f"
     done
-    for f in "Vadov.lnk" "Vadov básico.lnk" "Manual de vadov-informe.lnk"; do
+    for f in "Vadov.lnk" "Vadov básico.lnk" "Manual de vadov-informe.lnk" "Informes de Vadov.lnk"; do
         [ -f "$menu/$f" ] || fail "falta la entrada del menú Inicio $f"
     done
+    # "Abrir con" for results files: the report window offered for .tbl, which it opens.
+    open_with=$(wine reg query "$report_key\\shell\\open\\command" 2>/dev/null | tr -d '\r')
+    grep -qF '"C:\Program Files\Vadov\vadov-informe-ventana.exe" "%1"' <<<"$open_with" ||
+        fail "falta la orden de «Abrir con» de la ventana de informes: $open_with"
+    wine reg query 'HKLM\Software\Classes\.tbl\OpenWithList\vadov-informe-ventana.exe' >/dev/null 2>&1 ||
+        fail "la ventana de informes no está en «Abrir con» de los .tbl"
     entry=$(wine reg query "$key" 2>/dev/null | tr -d '\r')
     version=$(sed -n 's/^project(Vadov VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
     for want in "DisplayName    REG_SZ    Vadov" "DisplayVersion    REG_SZ    $version" \
@@ -43,5 +51,6 @@ else
     [ ! -e "$dir" ] || fail "queda $(find "$dir" | head -5)"
     [ ! -e "$menu" ] || fail "queda el menú Inicio"
     if wine reg query "$key" >/dev/null 2>&1; then fail "queda la entrada de desinstalación"; fi
+    if wine reg query "$report_key" >/dev/null 2>&1; then fail "queda la entrada de «Abrir con»"; fi
 fi
 echo "correcto: $1"
