@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -359,7 +360,8 @@ void ReportWindow::SavePdfFile() {
     if (path.isEmpty()) return;
     if (RunWithProgress(QStringLiteral("Guardando el PDF…"),
                         [&](const ExportProgress& p) { return SavePdf(Std(path), files, p); }))
-        statusBar()->showMessage(QStringLiteral("Guardado: ") + path, 8000);
+        statusBar()->showMessage(QStringLiteral("Guardado: ") + QDir::toNativeSeparators(path),
+                                 8000);
 }
 
 void ReportWindow::ExportExcel() {
@@ -371,7 +373,8 @@ void ReportWindow::ExportExcel() {
     if (path.isEmpty()) return;
     if (RunWithProgress(QStringLiteral("Exportando a Excel…"),
                         [&](const ExportProgress& p) { return SaveXlsx(Std(path), files, p); }))
-        statusBar()->showMessage(QStringLiteral("Exportado: ") + path, 8000);
+        statusBar()->showMessage(QStringLiteral("Exportado: ") + QDir::toNativeSeparators(path),
+                                 8000);
 }
 
 void ReportWindow::ExportCsv() {
@@ -388,7 +391,8 @@ void ReportWindow::ExportCsv() {
     if (RunWithProgress(QStringLiteral("Exportando CSV…"), [&](const ExportProgress& p) {
             return SaveCsv(Std(path), files, style, p);
         }))
-        statusBar()->showMessage(QStringLiteral("Exportado: ") + path, 8000);
+        statusBar()->showMessage(QStringLiteral("Exportado: ") + QDir::toNativeSeparators(path),
+                                 8000);
 }
 
 void ReportWindow::Warn(const QString& text) { warnings_->addItem(text); }
