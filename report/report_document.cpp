@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "engine/test_run.h"
-#include "platform/system/console.h"
 #include "platform/files/text_file.h"
+#include "platform/system/console.h"
 #include "report/record_drawing.h"
 #include "report/record_summary.h"
 #include "report/report_pages.h"
@@ -20,7 +20,7 @@ namespace {
 class ChosenRecords final : public RecordSink {
   public:
     ChosenRecords(const std::string& file, const std::vector<bool>& chosen, RecordSink& next,
-                   const ForeignWarning& warn, const bool& stop)
+                  const ForeignWarning& warn, const bool& stop)
         : file_(file), chosen_(chosen), next_(next), warn_(warn), stop_(stop) {}
     bool RecordEnd(const RecordReader& reader) override {
         const auto position = static_cast<std::size_t>(reader.Position());

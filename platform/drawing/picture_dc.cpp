@@ -133,7 +133,7 @@ std::unique_ptr<PictureDC> PictureDC::A4Document(const DialogTemplate& fontOf) {
 }
 
 std::unique_ptr<PictureDC> PictureDC::A4OnPainter(QPainter& painter, const DialogTemplate& fontOf,
-                                                    std::function<void()> newPage) {
+                                                  std::function<void()> newPage) {
     std::unique_ptr<PictureDC> dc(
         new PictureDC(PictureFormat::Pdf, TSize{794, 1123}, fontOf, true));
     dc->core_->outside = &painter;
