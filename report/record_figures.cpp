@@ -1,6 +1,7 @@
 #include "report/record_figures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 
@@ -75,9 +76,14 @@ RecordFigures FiguresOf(const NumberTimes& times, std::optional<bool> descending
     if (descending.value_or(false)) std::reverse(hits.begin(), hits.end());
     figures.hits = static_cast<int>(hits.size());
     if (hits.empty()) return figures;
-    auto time = [&times](int n) { return ToHundredths(times[static_cast<std::size_t>(n)]); };
+    // Each time rounded once: the orderings below compare them many times.
+    std::array<Hundredths, 100> cents{};
+    for (int n : hits)
+        cents[static_cast<std::size_t>(n)] = ToHundredths(times[static_cast<std::size_t>(n)]);
+    auto time = [&cents](int n) { return cents[static_cast<std::size_t>(n)]; };
 
     std::vector<Hundredths> sorted;
+    sorted.reserve(hits.size());
     for (int n : hits) sorted.push_back(time(n));
     std::sort(sorted.begin(), sorted.end());
     const auto count = static_cast<Hundredths>(sorted.size());
@@ -90,11 +96,14 @@ RecordFigures FiguresOf(const NumberTimes& times, std::optional<bool> descending
                          : RoundedQuotient(sorted[middle - 1] + sorted[middle], 2);
     if (count >= 2) figures.deviation = SampleDeviation(sorted, sum);
 
+    // The five slowest, ties in the order of the numbers: a total order, so only the first
+    // five need sorting.
     std::vector<int> byTime(hits);
-    std::stable_sort(byTime.begin(), byTime.end(), [&](int a, int b) {
-        return time(a) > time(b) || (time(a) == time(b) && a < b);
-    });
-    byTime.resize(std::min<std::size_t>(5, byTime.size()));
+    const std::size_t slowest = std::min<std::size_t>(5, byTime.size());
+    std::partial_sort(
+        byTime.begin(), byTime.begin() + static_cast<std::ptrdiff_t>(slowest), byTime.end(),
+        [&](int a, int b) { return time(a) > time(b) || (time(a) == time(b) && a < b); });
+    byTime.resize(slowest);
     figures.slowest = byTime;
 
     figures.orderKnown = descending.has_value();
