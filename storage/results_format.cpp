@@ -495,15 +495,12 @@ int ListRecordsInFile(const std::string& path, std::vector<std::string>& texts,
     texts.clear();
     TRecordLister lister;
     TTextDigest digest;
-    bool textEnded = false;
     int code = ReadInPieces(path, [&](std::string_view piece) {
-        if (!textEnded) {
-            const std::string_view::size_type mark = piece.find(kEndMark);
-            textEnded = mark != std::string_view::npos;
-            digest.Feed(piece.substr(0, mark));
-        }
+        // The lister stops at the text's end, a byte 26: only the piece that holds it is
+        // searched again, for the digest.
         const bool more = lister.Feed(piece);
-        return more || !textEnded;
+        digest.Feed(more ? piece : piece.substr(0, piece.find(kEndMark)));
+        return more;
     });
     if (code == IoCode::Ok) {
         texts = lister.Finish();
