@@ -9,8 +9,8 @@
 #include "engine/random.h"
 #include "engine/test_run.h"
 #include "engine/test_sequence.h"
-#include "platform/application.h"
-#include "platform/screen.h"
+#include "platform/dialogs/application.h"
+#include "platform/screen/screen.h"
 #include "resources/main_dialog_ids.h"
 
 namespace {
@@ -51,7 +51,7 @@ void BasicRunTest(TMainWindow& window) {
         window.SetTimer(kLineTimer, kLinePeriodMs, BasicStepLineOnScreen);
     }
     window.SetTimer(kMetronomeTimer, period, MetronomeTick);
-    ExecDialog(new TGridDialog(&window, TGridRules{false}));
+    ExecDialog(new TGridDialog(&window, GridRules{false}));
     window.KillTimer(kLineTimer);
     window.KillTimer(kMetronomeTimer);
 

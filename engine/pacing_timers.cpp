@@ -4,7 +4,7 @@
 #include "engine/grid_numbers.h"
 #include "engine/random.h"
 #include "engine/test_run.h"
-#include "platform/beep.h"
+#include "platform/sound/beep.h"
 
 void ShuffleTick() {
     if (TestRun.ActiveGrid) Reshuffle(*TestRun.ActiveGrid);

@@ -1,6 +1,6 @@
 #include "engine/test_run.h"
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 TTestRun TestRun;
 

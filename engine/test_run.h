@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/geometry.h"
+#include "platform/base/geometry.h"
 
 class TDC;
 class TGridDialog;

@@ -15,12 +15,12 @@
 // first's, then as the width allows the corrected time, the correction, the preliminary task
 // and the five slowest numbers. Times in seconds with a decimal comma, as in the files. The
 // columns that fit in width characters are shown, the first eight always; a legend follows.
-class TRecordTable final : public TFileRecordSink {
+class RecordTable final : public FileRecordSink {
   public:
     // The columns for options' files; --orden gives the order of the halves.
-    TRecordTable(TReportOutput& out, const ReportOptions& options, int width);
+    RecordTable(ReportOutput& out, const ReportOptions& options, int width);
     void WriteHeader();
-    bool Record(const std::string& file, const TRecordReader& reader,
+    bool Record(const std::string& file, const RecordReader& reader,
                 const std::string& foreign) override;
     void WriteLegend();
 
@@ -32,7 +32,7 @@ class TRecordTable final : public TFileRecordSink {
         bool right;
     };
     std::vector<Column> columns_;
-    TReportOutput& out_;
+    ReportOutput& out_;
     const ReportOptions& options_;
     bool withFile_;
     int width_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/test_run.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "report/chart_picture.h"
 #include "report/file_walk.h"
 #include "report/record_drawing.h"
@@ -53,15 +53,15 @@ std::string PrintingDate() {
            std::to_string(today.year);
 }
 
-TReportPages::TReportPages(TPictureDC& dc, const ReportOptions& options, int total,
-                           std::function<void(int, int)> progress)
+ReportPages::ReportPages(PictureDC& dc, const ReportOptions& options, int total,
+                         std::function<void(int, int)> progress)
     : dc_(dc),
       options_(options),
       progress_(std::move(progress)),
       printed_(PrintingDate()),
       total_(total) {}
 
-void TReportPages::StartFile(const ReportHeading& heading, const std::vector<bool>& chosen) {
+void ReportPages::StartFile(const ReportHeading& heading, const std::vector<bool>& chosen) {
     heading_ = heading;
     chosen_ = chosen;
     lastChosen_ = -1;
@@ -70,7 +70,7 @@ void TReportPages::StartFile(const ReportHeading& heading, const std::vector<boo
     }
 }
 
-bool TReportPages::RecordEnd(const TRecordReader& reader) {
+bool ReportPages::RecordEnd(const RecordReader& reader) {
     const int position = reader.Position();
     if (position < static_cast<int>(chosen_.size()) &&
         chosen_[static_cast<std::size_t>(position)]) {
@@ -82,7 +82,7 @@ bool TReportPages::RecordEnd(const TRecordReader& reader) {
     return position < lastChosen_;
 }
 
-std::vector<std::string> TReportPages::Broken(const std::string& text, int width) {
+std::vector<std::string> ReportPages::Broken(const std::string& text, int width) {
     // Where a line may end: between characters, not inside a UTF-8 one.
     std::vector<std::size_t> ends;
     for (std::size_t i = 0; i <= text.size(); ++i) {
@@ -125,7 +125,7 @@ std::vector<std::string> TReportPages::Broken(const std::string& text, int width
     return lines;
 }
 
-int TReportPages::FileLines(int x, int y, int width, const std::string& path) {
+int ReportPages::FileLines(int x, int y, int width, const std::string& path) {
     const std::string label = "Fichero: ";
     std::vector<std::string> lines = Broken(label + path, width);
     // A path too long for its lines keeps its start and the file's name whole, and loses the
@@ -161,7 +161,7 @@ int TReportPages::FileLines(int x, int y, int width, const std::string& path) {
     return y;
 }
 
-int TReportPages::Paragraph(int x, int y, int width, const std::string& text) {
+int ReportPages::Paragraph(int x, int y, int width, const std::string& text) {
     std::string line;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -185,7 +185,7 @@ int TReportPages::Paragraph(int x, int y, int width, const std::string& text) {
     return y;
 }
 
-void TReportPages::DrawPage(const TRecordReader& reader) {
+void ReportPages::DrawPage(const RecordReader& reader) {
     const int position = reader.Position();
     const int fieldCount = reader.FieldCount();
     const RecordSummary summary = SummaryOf(reader, options_);
@@ -198,7 +198,7 @@ void TReportPages::DrawPage(const TRecordReader& reader) {
     const TSize page = dc_.Size();
     const int width = page.cx - 2 * kMargin;
     const DialogTemplate& font = edition.mainTemplate;
-    const TPanelObjects& objects = objects_;
+    const PanelObjects& objects = objects_;
 
     dc_.SetViewportOrg(0, 0);
     dc_.SetFont(font, kTitleHeight, true);

@@ -9,7 +9,7 @@
 // no protection against a text made to match). The stream's 8-byte words are mixed into four
 // lanes in turn (word i into lane i mod 4), so that four multiplications run side by side: a
 // file is digested as it is listed, and one chain would take longer than the listing itself.
-class TTextDigest {
+class TextDigest {
   public:
     void Feed(std::string_view bytes) {
         length_ += static_cast<long long>(bytes.size());

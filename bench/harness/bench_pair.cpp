@@ -33,12 +33,12 @@
 
 namespace {
 
-struct TSide {
-    TCommand Command;
+struct Side {
+    Command Command;
     std::string Map, First;
 };
 
-struct TRun {
+struct Measured {
     long long Ns = 0;
     long PeakKib = 0;
 };
@@ -49,7 +49,7 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-bool RunWindow(const TSide& side, const std::string& workdir, TMapWatcher& watcher, TRun& run) {
+bool RunWindow(const Side& side, const std::string& workdir, MapWatcher& watcher, Measured& run) {
     watcher.Drain();
     const long long start = NowNs();
     const pid_t pid = Start(side.Command, workdir);
@@ -75,7 +75,7 @@ bool RunWindow(const TSide& side, const std::string& workdir, TMapWatcher& watch
     return ok;
 }
 
-bool RunCommand(const TSide& side, const std::string& workdir, TRun& run) {
+bool RunCommand(const Side& side, const std::string& workdir, Measured& run) {
     const long long start = NowNs();
     const pid_t pid = Start(side.Command, workdir);
     if (pid < 0) return false;
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     int pairs = 15;
     std::string label, workdir;
     double maxRatio = 0, maxMemoryRatio = 0;
-    TSide sides[2];
+    Side sides[2];
     int part = -1;  // -1 options, 0 A's words, 1 B's words
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
@@ -145,18 +145,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_pair [options] -- A... -- B...\n");
         return 2;
     }
-    TMapWatcher watcher;
+    MapWatcher watcher;
     if ((!sides[0].Map.empty() || !sides[1].Map.empty()) && !watcher.Open()) {
         std::fprintf(stderr, "bench_pair: no X display with XTest\n");
         return 2;
     }
-    auto run = [&](const TSide& side, TRun& result) {
+    auto run = [&](const Side& side, Measured& result) {
         return side.Map.empty() ? RunCommand(side, workdir, result)
                                 : RunWindow(side, workdir, watcher, result);
     };
     std::vector<double> ta, tb, ma, mb, timeRatios, memoryRatios;
     for (int i = 0; i <= pairs; ++i) {
-        TRun a, b;
+        Measured a, b;
         const bool aFirst = i % 2 == 0;
         const bool ok =
             aFirst ? run(sides[0], a) && run(sides[1], b) : run(sides[1], b) && run(sides[0], a);

@@ -8,7 +8,7 @@
 
 #include "bench/harness/process_timing.h"
 
-bool TMapWatcher::Open() {
+bool MapWatcher::Open() {
     display_ = XOpenDisplay(nullptr);
     if (!display_) return false;
     int event = 0, error = 0, major = 0, minor = 0;
@@ -18,11 +18,11 @@ bool TMapWatcher::Open() {
     return true;
 }
 
-TMapWatcher::~TMapWatcher() {
+MapWatcher::~MapWatcher() {
     if (display_) XCloseDisplay(display_);
 }
 
-bool TMapWatcher::Next(XEvent& event, long long deadlineNs) {
+bool MapWatcher::next(XEvent& event, long long deadlineNs) {
     while (XPending(display_) == 0) {
         const long long left = deadlineNs - NowNs();
         if (left <= 0) return false;
@@ -33,13 +33,13 @@ bool TMapWatcher::Next(XEvent& event, long long deadlineNs) {
     return true;
 }
 
-void TMapWatcher::Drain() {
+void MapWatcher::Drain() {
     XSync(display_, False);
     XEvent event;
     while (XPending(display_) > 0) XNextEvent(display_, &event);
 }
 
-std::string TMapWatcher::Title(Window window) {
+std::string MapWatcher::title(Window window) {
     const Atom names[] = {XInternAtom(display_, "_NET_WM_NAME", False), XA_WM_NAME};
     for (Atom name : names) {
         Atom type = None;
@@ -57,13 +57,13 @@ std::string TMapWatcher::Title(Window window) {
     return {};
 }
 
-bool TMapWatcher::AwaitMap(const std::regex& title, long long deadlineNs, Window& window,
-                           long long& atNs) {
+bool MapWatcher::AwaitMap(const std::regex& title, long long deadlineNs, Window& window,
+                          long long& atNs) {
     XEvent event;
-    while (Next(event, deadlineNs)) {
+    while (next(event, deadlineNs)) {
         if (event.type != MapNotify) continue;
         const long long at = NowNs();
-        if (std::regex_search(Title(event.xmap.window), title)) {
+        if (std::regex_search(title(event.xmap.window), title)) {
             window = event.xmap.window;
             atNs = at;
             return true;
@@ -72,7 +72,7 @@ bool TMapWatcher::AwaitMap(const std::regex& title, long long deadlineNs, Window
     return false;
 }
 
-bool TMapWatcher::PressReturnIn(Window window) {
+bool MapWatcher::PressReturnIn(Window window) {
     XSelectInput(display_, window, FocusChangeMask);
     const long long deadline = NowNs() + 1000000000LL;
     bool focused = false;
@@ -82,7 +82,7 @@ bool TMapWatcher::PressReturnIn(Window window) {
         XGetInputFocus(display_, &focus, &revert);
         if (focus == window) break;
         XEvent event;
-        if (!Next(event, deadline)) break;
+        if (!next(event, deadline)) break;
         focused = event.type == FocusIn && event.xfocus.window == window;
     }
     const Window focus = [&] {

@@ -7,11 +7,11 @@
 #include <regex>
 #include <string>
 
-class TMapWatcher {
+class MapWatcher {
   public:
     // Connects to $DISPLAY and asks for the root window's map events. False when it cannot.
     bool Open();
-    ~TMapWatcher();
+    ~MapWatcher();
 
     // Waits until a window whose title matches is mapped, at most until deadlineNs (monotonic
     // clock). Its id and the moment its map event was read are given back.
@@ -25,8 +25,8 @@ class TMapWatcher {
     void Drain();
 
   private:
-    bool Next(XEvent& event, long long deadlineNs);
-    std::string Title(Window window);
+    bool next(XEvent& event, long long deadlineNs);
+    std::string title(Window window);
 
     Display* display_ = nullptr;
 };

@@ -10,7 +10,7 @@
 #include "engine/random.h"
 #include "engine/test_run.h"
 #include "engine_fixture.h"
-#include "platform/application.h"
+#include "platform/dialogs/application.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ std::string twoDigits(int n) {
 // Runs a grid modally and calls `script` inside its loop once the grid is shown and active. The
 // grid is ended with 0 afterwards unless the script ended it. Returns ExecDialog's result.
 // Puts number (i - 1) * 7 mod 100 on cell i: a fixed arrangement for scripted presses.
-void fixedArrangement(TGridDialog& grid) {
+void FixedArrangement(TGridDialog& grid) {
     for (int i = 1; i <= 100; ++i)
         grid.Cells[i]->Number = static_cast<std::int16_t>((i - 1) * 7 % 100);
     Relabel(grid);
@@ -168,7 +168,7 @@ void GridDialogTest::scriptedRun() {
     clock_.now = 1000.0;
 
     const int result = RunGrid(new TGridDialog(nullptr), [&](TGridDialog& grid) {
-        fixedArrangement(grid);
+        FixedArrangement(grid);
         auto press = [&](int id, double at) {
             clock_.now = at;
             QTest::mousePress(CellWidget(grid, id), Qt::LeftButton);
@@ -294,7 +294,7 @@ void GridDialogTest::pressesThatDoNotCount() {
     QFETCH(QString, press);
     TestRun.NextNumber = 42;
     RunGrid(new TGridDialog(nullptr), [&](TGridDialog& grid) {
-        fixedArrangement(grid);
+        FixedArrangement(grid);
         // Focus on a miss first: the cell left of the one that carries 42.
         const int target = CellOf(grid, 42);
         const int focused = target == 101 ? 102 : target - 1;
@@ -347,7 +347,7 @@ void GridDialogTest::reactivationDoesNotCount() {
     other.show();
     QVERIFY(QTest::qWaitForWindowExposed(&other));
     RunGrid(new TGridDialog(nullptr), [&](TGridDialog& grid) {
-        fixedArrangement(grid);
+        FixedArrangement(grid);
         const int target = CellOf(grid, 30);
         const int focused = target == 200 ? 199 : target + 1;
         QTest::mouseClick(CellWidget(grid, focused), Qt::LeftButton);
@@ -376,7 +376,7 @@ void GridDialogTest::inputQueuedBehindTheEndIsDropped() {
     QTimer::singleShot(0, [&] {
         auto failed = qScopeGuard([grid] { grid->EndDialog(0); });
         QVERIFY(QTest::qWaitForWindowActive(grid->Window()));
-        fixedArrangement(*grid);
+        FixedArrangement(*grid);
         const int target = CellOf(*grid, 10);
         const int before = target == 101 ? 200 : target - 1;
         QTest::mouseClick(CellWidget(*grid, before), Qt::LeftButton);

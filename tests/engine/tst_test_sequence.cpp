@@ -14,8 +14,9 @@
 #include "engine/pacing_timers.h"
 #include "engine/test_run.h"
 #include "engine_fixture.h"
-#include "platform/dc.h"
-#include "platform/screen.h"
+#include "platform/base/dc.h"
+#include "platform/screen/display_dc.h"
+#include "platform/screen/screen.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ struct RunLog {
 
 enum class Ending { AltF4, Close, EndDialog };
 
-void endGrid(TGridDialog& grid, Ending how) {
+void EndGrid(TGridDialog& grid, Ending how) {
     switch (how) {
         case Ending::AltF4:
             QTest::keyClick(KeyTarget(grid), Qt::Key_F4, Qt::AltModifier);
@@ -70,7 +71,7 @@ std::map<int, int> timerPeriods(TDialog& window) {
     return periods;
 }
 
-bool anyTimer(TDialog& window) {
+bool AnyTimer(TDialog& window) {
     for (int id : {SHUFFLE_TIMER, LIMIT_TIMER, METRONOME_TIMER, LINE_TIMER}) {
         if (window.HasTimer(id)) return true;
     }
@@ -231,7 +232,7 @@ void TestSequenceTest::numberSets() {
         pressRequired(grid, 101.0);
         pressRequired(grid, 102.5);
         pressRequired(grid, 104.5);
-        endGrid(grid, ending);
+        EndGrid(grid, ending);
     });
     QVERIFY(!log.timedOut);
     QCOMPARE(log.practiceCalls, 0);
@@ -283,7 +284,7 @@ void TestSequenceTest::timers() {
     settings.reshuffle = r.constData();
     settings.metronome = m.constData();
     apply(settings);
-    QVERIFY(!anyTimer(*window_));
+    QVERIFY(!AnyTimer(*window_));
 
     std::map<int, int> seen;
     const RunLog log = runTest([&](TGridDialog& grid, bool, int) {
@@ -296,7 +297,7 @@ void TestSequenceTest::timers() {
                                       {METRONOME_TIMER, metronomePeriod},
                                       {LINE_TIMER, linePeriod}};
     QCOMPARE(seen, expected);
-    QVERIFY(!anyTimer(*window_));
+    QVERIFY(!AnyTimer(*window_));
 }
 
 void TestSequenceTest::timersAct() {
@@ -321,7 +322,7 @@ void TestSequenceTest::timersAct() {
         grid.EndDialog(0);
     });
     QVERIFY(!log.timedOut);
-    QVERIFY(!anyTimer(*window_));
+    QVERIFY(!AnyTimer(*window_));
 }
 
 void TestSequenceTest::screen_data() {
@@ -442,7 +443,7 @@ void TestSequenceTest::limitTimerEndsTest() {
     });
     QVERIFY(!log.timedOut);
     QVERIFY(log.testCalls > 1);
-    QVERIFY(!anyTimer(*window_));
+    QVERIFY(!AnyTimer(*window_));
 }
 
 // While the preliminary task or the test proper runs, the main window takes no key, no click
@@ -565,7 +566,7 @@ void TestSequenceTest::practice() {
             return;
         }
         QCOMPARE(TestRun.StartTime, t0);
-        QVERIFY(!anyTimer(*window_));
+        QVERIFY(!AnyTimer(*window_));
         QCOMPARE(int(TestRun.NextNumber), 0);
         QCOMPARE(int(TestRun.Step), 1);
         for (int id = 102; id <= 199; ++id) QVERIFY(!grid.HasItem(id));

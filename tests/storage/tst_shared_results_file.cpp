@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "results_file_fixture.h"
 #include "storage/io_error_text.h"
 #include "storage/results_format.h"
@@ -88,7 +88,7 @@ void KillTree(pid_t pid) {
 // Two examiners of one clinic and the clinic's group, as numbers that no account of the
 // machine has: the tests run programs with these ids and give files to them without adding
 // anything to the system's user and group databases.
-struct TClinic {
+struct Clinic {
     uid_t Owner = 0;
     uid_t Other = 0;
     gid_t Group = 0;
@@ -97,7 +97,7 @@ struct TClinic {
 bool IdIsFree(unsigned id) { return !::getpwuid(id) && !::getgrgid(id); }
 
 // Three consecutive free ids above the range the system hands out to accounts.
-TClinic FreeIds() {
+Clinic FreeIds() {
     for (unsigned id = 61000; id < 65000; id += 3) {
         if (IdIsFree(id) && IdIsFree(id + 1) && IdIsFree(id + 2)) {
             return {id + 1, id + 2, id};
@@ -106,13 +106,13 @@ TClinic FreeIds() {
     return {};
 }
 
-const TClinic kClinic = FreeIds();
+const Clinic kClinic = FreeIds();
 const uid_t kOwner = kClinic.Owner;
 const uid_t kOther = kClinic.Other;
 
 // The saver another user runs, copied to a folder every user can reach: the build tree
 // may lie in a folder only its owner can enter (a home folder of mode 700).
-class TReachablePrograms {
+class ReachablePrograms {
   public:
     bool Make() {
         if (!folder_.isValid()) return false;
@@ -141,20 +141,20 @@ QStringList AsUser(uid_t user) {
 }
 
 // Runs the saver as another user, from the folder every user can reach.
-int RunSaverAs(const TReachablePrograms& programs, uid_t user, const QStringList& arguments) {
+int RunSaverAs(const ReachablePrograms& programs, uid_t user, const QStringList& arguments) {
     const QStringList command = AsUser(user) + QStringList{programs.Saver()} + arguments;
     return Execute(command.front(), command.mid(1));
 }
 
 // Everything of a file besides its text that its owner relies on.
-struct TIdentity {
+struct Identity {
     uid_t uid = 0;
     gid_t gid = 0;
     mode_t mode = 0;
     nlink_t links = 0;
     QByteArray acl;
     QByteArray note;
-    bool operator==(const TIdentity&) const = default;
+    bool operator==(const Identity&) const = default;
 };
 
 QByteArray Attribute(const QString& path, const char* name) {
@@ -163,9 +163,9 @@ QByteArray Attribute(const QString& path, const char* name) {
     return got < 0 ? QByteArray("<none>") : QByteArray(value, static_cast<qsizetype>(got));
 }
 
-TIdentity IdentityOf(const QString& path) {
+Identity IdentityOf(const QString& path) {
     struct stat st {};
-    TIdentity identity;
+    Identity identity;
     if (::stat(qPrintable(path), &st) != 0) return identity;
     identity.uid = st.st_uid;
     identity.gid = st.st_gid;
@@ -176,7 +176,7 @@ TIdentity IdentityOf(const QString& path) {
     return identity;
 }
 
-char* toString(const TIdentity& identity) {
+char* toString(const Identity& identity) {
     return qstrdup(qPrintable(QString("uid %1 gid %2 mode %3 links %4 acl %5 note %6")
                                   .arg(identity.uid)
                                   .arg(identity.gid)
@@ -327,7 +327,7 @@ class TestSharedResultsFile : public QObject {
         QVERIFY(dir.isValid());
         const QString path = dir.filePath("datos.tbl");
         const std::string record = FormatRecord("nuevo", Run(2), RecordLayout::Full);
-        TTextFile file;
+        TextFile file;
         QCOMPARE(file.Create(path.toStdString()), 0);
         QCOMPARE(file.Write(record), 0);
 
@@ -365,7 +365,7 @@ class TestSharedResultsFile : public QObject {
         QFETCH(bool, acl);
         QFETCH(bool, secondLink);
         if (!MayActAsOthers()) QSKIP("only root may run programs as other users");
-        TReachablePrograms programs;
+        ReachablePrograms programs;
         QVERIFY(programs.Make());
         QTemporaryDir base;
         QVERIFY(base.isValid());
@@ -385,7 +385,7 @@ class TestSharedResultsFile : public QObject {
         }
         const QString link = shared + "/copia.tbl";
         if (secondLink) QCOMPARE(::link(qPrintable(path), qPrintable(link)), 0);
-        const TIdentity before = IdentityOf(path);
+        const Identity before = IdentityOf(path);
         QVERIFY(before.uid != 0);
 
         QCOMPARE(RunSaverAs(programs, saver, {path, "overwrite", "nuevo"}), 0);
@@ -416,10 +416,10 @@ class TestSharedResultsFile : public QObject {
         QVERIFY(WriteBytes(path, SaverRecord("antes")));
         QVERIFY(Chown(path, kOwner));
         QCOMPARE(::chmod(qPrintable(path), 0666), 0);
-        const TIdentity before = IdentityOf(path);
+        const Identity before = IdentityOf(path);
         SaveOutcome outcome;
         {
-            TNoOverride asAUser(CAP_FOWNER);
+            NoOverride asAUser(CAP_FOWNER);
             QVERIFY(asAUser.Active());
             outcome = SaveRecordToFile(path.toStdString(), true,
                                        FormatRecord("nuevo", Run(2), RecordLayout::Full));
@@ -446,7 +446,7 @@ class TestSharedResultsFile : public QObject {
         QFETCH(QString, kind);
         const bool inPlace = kind == "inplace";
         if (inPlace && !MayActAsOthers()) QSKIP("only root may run programs as other users");
-        TReachablePrograms programs;
+        ReachablePrograms programs;
         if (inPlace) QVERIFY(programs.Make());
         QTemporaryDir base;
         QVERIFY(base.isValid());
