@@ -34,7 +34,7 @@
 namespace {
 
 struct Side {
-    Command Command;
+    Program Command;
     std::string Map, First;
 };
 

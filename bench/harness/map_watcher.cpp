@@ -57,13 +57,13 @@ std::string MapWatcher::title(Window window) {
     return {};
 }
 
-bool MapWatcher::AwaitMap(const std::regex& title, long long deadlineNs, Window& window,
+bool MapWatcher::AwaitMap(const std::regex& pattern, long long deadlineNs, Window& window,
                           long long& atNs) {
     XEvent event;
     while (next(event, deadlineNs)) {
         if (event.type != MapNotify) continue;
         const long long at = NowNs();
-        if (std::regex_search(title(event.xmap.window), title)) {
+        if (std::regex_search(title(event.xmap.window), pattern)) {
             window = event.xmap.window;
             atNs = at;
             return true;

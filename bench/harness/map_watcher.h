@@ -13,9 +13,9 @@ class MapWatcher {
     bool Open();
     ~MapWatcher();
 
-    // Waits until a window whose title matches is mapped, at most until deadlineNs (monotonic
-    // clock). Its id and the moment its map event was read are given back.
-    bool AwaitMap(const std::regex& title, long long deadlineNs, Window& window, long long& atNs);
+    // Waits until a window whose title matches pattern is mapped, at most until deadlineNs
+    // (monotonic clock). Its id and the moment its map event was read are given back.
+    bool AwaitMap(const std::regex& pattern, long long deadlineNs, Window& window, long long& atNs);
 
     // Presses and lets go of Return once the window has the keyboard focus (at most 1 s).
     // False when it never got it (the key is pressed all the same).

@@ -19,7 +19,7 @@ long long NowNs() {
     return now.tv_sec * 1000000000LL + now.tv_nsec;
 }
 
-pid_t Start(const Command& command, const std::string& workdir) {
+pid_t Start(const Program& command, const std::string& workdir) {
     std::vector<std::string> words = command.Argv;
     // A path is taken from here, not from the folder the program starts in.
     if (words[0].find('/') != std::string::npos) {

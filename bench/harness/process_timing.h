@@ -9,7 +9,7 @@
 
 // One side of a comparison: the program and its arguments, and where its standard output
 // goes (/dev/null unless named).
-struct Command {
+struct Program {
     std::vector<std::string> Argv;
     std::string Stdout = "/dev/null";
 };
@@ -19,7 +19,7 @@ long long NowNs();
 
 // Starts the command with posix_spawn (the program found in PATH when its name has no slash);
 // its standard input and error are /dev/null. Returns the process id, or -1.
-pid_t Start(const Command& command, const std::string& workdir = {});
+pid_t Start(const Program& command, const std::string& workdir = {});
 
 // Waits for the process; the peak resident memory (KiB) it reached, from the kernel's own
 // accounting. Returns false when it did not end with status 0.
