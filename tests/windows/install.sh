@@ -21,7 +21,7 @@ if [ "$1" = install ]; then
     wineserver -w
     wineserver -k 2>/dev/null || true
     for f in vadov.exe vadov-basic.exe vadov-informe.exe vadov-informe-graficos.exe \
-        Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll platforms/qoffscreen.dll vadov.ico \
+        Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll zlib1.dll platforms/qwindows.dll platforms/qoffscreen.dll vadov.ico \
         vadov-informe.html desinstalar.exe licencias/GPL-3.txt licencias/LGPL-3.txt \
         licencias/LEAME-LICENCIAS.txt licencias/libxlsxwriter.txt; do
         [ -f "$dir/$f" ] || fail "no se ha instalado $f"
