@@ -12,8 +12,12 @@ failures=0
 problem() { echo "FALLO: $*" >&2; failures=$((failures + 1)); }
 # program, whether it has the UTF-8 code page, the icon, and what its description says.
 while read -r program utf8 icon description; do
-    rc=$(x86_64-w64-mingw32-windres -i "$dir/$program.exe" -O rc |
-        perl -CO -pe 's/\\([0-7]{3})/chr(oct($1))/ge; s/""/"/g')
+    # The strings as windres writes them: octal escapes, the ending NUL among them.
+    if ! rc=$(x86_64-w64-mingw32-windres -i "$dir/$program.exe" -O rc |
+        perl -CO -pe 's/\\([0-7]{3})/chr(oct($1))/ge; s/""/"/g' | tr -d '\0'); then
+        problem "windres no lee los recursos de $program.exe"
+        continue
+    fi
     for want in "FILEVERSION $major, $minor, $patch, 0" "PRODUCTVERSION $major, $minor, $patch, 0" \
         '"CompanyName", "Tesmira"' '"ProductName", "Vadov"' "\"FileVersion\", \"$version\"" \
         "\"ProductVersion\", \"$version\"" "\"OriginalFilename\", \"$program.exe\"" \
