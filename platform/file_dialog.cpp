@@ -1,5 +1,6 @@
 #include "platform/file_dialog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -15,14 +16,18 @@ std::function<int(std::string&)>& handler() {
     return answer;
 }
 
-// Qt's file dialog reads its last directory, history and view from Qt's own settings file when
-// it is made and writes them back when it goes. This program remembers nothing between runs:
-// every settings file is sent where nothing can be read from or written to.
+// Qt's file dialog reads its last directory, history and view from Qt's own settings when it
+// is made and writes them back when it goes: on Windows into the registry
+// (HKCU\Software\QtProject), elsewhere into a file. This program remembers nothing between runs:
+// settings go to files, not the registry, and every settings file is placed under this program's
+// own file, where no folder, and so no file, can be made (on any system: a path, not a device).
 void ForgetDialogSettings() {
     static const bool done = [] {
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        const QString nowhere = QCoreApplication::applicationFilePath();
         for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
             for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
-                QSettings::setPath(format, scope, QStringLiteral("/dev/null"));
+                QSettings::setPath(format, scope, nowhere);
             }
         }
         return true;
