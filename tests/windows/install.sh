@@ -26,6 +26,9 @@ if [ "$1" = install ]; then
         licencias/LEAME-LICENCIAS.txt licencias/libxlsxwriter.txt; do
         [ -f "$dir/$f" ] || fail "no se ha instalado $f"
     done
+    # The manual read as UTF-8 (its accents as HTML entities), not as Latin-1 ("opciÃ³n").
+    grep -q 'opci&oacute;n' "$dir/vadov-informe.html" || fail "el manual no dice «opción»"
+    if grep -q '&Atilde;' "$dir/vadov-informe.html"; then fail "el manual tiene letras mal leídas"; fi
     for f in "Vadov.lnk" "Vadov básico.lnk" "Manual de vadov-informe.lnk"; do
         [ -f "$menu/$f" ] || fail "falta la entrada del menú Inicio $f"
     done
