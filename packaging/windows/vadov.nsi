@@ -132,7 +132,7 @@ Section "Vadov" SecMain
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" ${SIZE_KB}
 SectionEnd
 
-Section /o "Acceso directo en el escritorio" SecDesktop
+Section /o "Icono en el escritorio" SecDesktop
   StrCpy $OUTDIR "${WORK_FOLDER}"
   CreateShortCut "$DESKTOP\Vadov.lnk" "$INSTDIR\vadov.exe" "" "$INSTDIR\vadov.ico" 0 \
     SW_SHOWNORMAL "" "Test cronometrado de atención con una cuadrícula de números"
