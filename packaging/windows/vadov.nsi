@@ -70,7 +70,7 @@ Function ${un}RefuseWhileRunning
   !insertmacro _VadovInUse "$R0\vadov-informe-graficos.exe"
   ${If} $R2 != ""
     MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
-      "Vadov está abierto ($R0). Ciérrelo, con las ventanas de vadov-informe que haya, y pulse «Reintentar» para ${what}." \
+      "Vadov está abierto ($R0). Ciérrelo (y vadov-informe, si está en marcha) y vuelva a intentarlo para ${what}." \
       /SD IDCANCEL IDRETRY retry
     SetErrorLevel 3
     Quit
