@@ -5,9 +5,20 @@
 set -euo pipefail
 bin_dir=$(cd "$1" && pwd)
 out=$2
-work=$(mktemp -d /tmp/vadovXXXX)
+work=$(mktemp -d)
 pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+made_folder=no
+# The fixed folder goes again once the picture is taken, when this run made it and it is still
+# empty (another build at the same moment may be using it).
+finish() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+    if [ "$made_folder" = yes ]; then
+        rmdir /tmp/vadov-captura/resultados /tmp/vadov-captura 2>/dev/null || true
+    fi
+}
+trap finish EXIT
 
 # wait_window <title regex>: prints the id of the visible window with that title.
 wait_window() {
@@ -26,6 +37,7 @@ wait_window() {
 # byte: a fixed empty folder named like an examiner's (it holds nothing of the build machine;
 # builds at the same time share it, as the program only reads it), and a fixed key typed in.
 folder=/tmp/vadov-captura/resultados
+[ -d "$folder" ] || made_folder=yes
 mkdir -p "$folder"
 if [ -n "$(ls -A "$folder")" ]; then
     echo "screenshot.sh: $folder ha de estar vacía" >&2

@@ -32,6 +32,11 @@ void PdfDC::DrawText(const TRect& box, int baseline, bool, const std::string& te
                      const QFont& font) {
     painter_.fillRect(ToQt(box), Qt::white);
     painter_.setPen(Qt::black);
-    painter_.setFont(font);
+    // Without shaping, letters such as "ffi" stay letters rather than becoming one ligature
+    // glyph: a file's name, a path or a key copied out of the page, or searched for in it,
+    // must be exactly the characters written.
+    QFont letters(font);
+    letters.setStyleStrategy(QFont::PreferNoShaping);
+    painter_.setFont(letters);
     painter_.drawText(QPointF(box.left, baseline), ToQt(text));
 }

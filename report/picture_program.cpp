@@ -22,7 +22,7 @@ int RunPictureProgram(const std::vector<std::string>& args) {
     const std::filesystem::path self = PathFromUtf8(own);
     const std::filesystem::path installed =
         (self.parent_path() / VADOV_PICTURE_PROGRAM_FROM_BIN).lexically_normal();
-    std::vector<std::string> argv{kInformeProgram};
+    std::vector<std::string> argv{kReportProgram};
     argv.insert(argv.end(), args.begin(), args.end());
     for (const std::filesystem::path& path :
          {self.parent_path() / ProgramFileName(kPictureProgram), installed}) {

@@ -74,6 +74,17 @@ char* WritePlainNumber(std::string_view field, char decimal, char* out) {
     return nullptr;
 }
 
+// Whether a time's cell, as written from begin to end, is of a number above 0: one reached. A
+// number not reached (0, or a field that reads as 0) is left an empty cell, so that a
+// statistics program does not take it for a time of 0 s.
+bool ShowsReached(const char* begin, const char* end) {
+    if (begin == end || *begin == '-') return false;
+    for (const char* c = begin; c != end; ++c) {
+        if (*c >= '1' && *c <= '9') return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void NumberCell(std::string_view field, CsvStyle style, std::string& cell) {
@@ -166,14 +177,16 @@ bool TRecordCsv::Record(const std::string& file, const TRecordReader& reader,
     // The times, the bulk of the file: a short plain number is written here straight away.
     const bool allTimes = reader.FieldCount() >= kCorrectionField;
     for (int index = kFirstTimeField; index < kCorrectionField; ++index) {
+        char* const cell = out + 1;
         if (allTimes) {
-            if (char* end = WriteCellInLine(reader.FieldText(index), line, decimal_, out + 1)) {
+            if (char* end = WriteCellInLine(reader.FieldText(index), line, decimal_, cell)) {
                 *out = separator_;
-                out = end;
+                out = ShowsReached(cell, end) ? end : cell;
                 continue;
             }
         }
         out = Number(reader, index, line, out);
+        if (!ShowsReached(cell, out)) out = cell;
     }
     tail_.clear();
     tail_ += separator_;

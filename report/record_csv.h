@@ -10,7 +10,8 @@
 
 // The records as CSV for statistics: a header row, then one row per record with its position
 // (the first is 1), its key (its text in the record chooser's list), its number of fields, the
-// total time, the correction, the preliminary task, the 100 times t00 ... t99, the results
+// total time, the correction, the preliminary task, the 100 times t00 ... t99 (empty for a
+// number not reached, whose time reads 0), the results
 // file's name and, for a record that is not the program's, why. RFC 4180 in UTF-8 (commas, CR
 // LF, quotes where needed) with numbers with a point; or, for spreadsheets set to Spanish,
 // semicolons, numbers with a decimal comma and a byte-order mark first, and a text that a

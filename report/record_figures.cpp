@@ -20,6 +20,26 @@ std::string Pieces(const std::vector<int>& hits) {
     return text;
 }
 
+// The sample standard deviation of sorted (whose sum is sum), rounded to the hundredth half away
+// from zero, found in integers: its square is N / D with N = n Σt² - (Σt)² and D = n (n - 1),
+// and d is the rounded root when (2d - 1)² D <= 4 N < (2d + 1)² D.
+Hundredths SampleDeviation(const std::vector<Hundredths>& sorted, Hundredths sum) {
+    __extension__ using Wide = __int128;
+    const auto n = static_cast<Wide>(sorted.size());
+    Wide squares = 0;
+    for (Hundredths t : sorted) squares += static_cast<Wide>(t) * t;
+    const Wide numerator = n * squares - static_cast<Wide>(sum) * sum;
+    const Wide denominator = n * (n - 1);
+    auto d = static_cast<Hundredths>(
+        std::llround(std::sqrt(static_cast<long double>(numerator) / denominator)));
+    auto below = [&](Hundredths r) {
+        return static_cast<Wide>(2 * r - 1) * (2 * r - 1) * denominator <= 4 * numerator;
+    };
+    while (d > 0 && !below(d)) --d;
+    while (below(d + 1)) ++d;
+    return d;
+}
+
 }  // namespace
 
 std::string NumberText(int n) {
@@ -46,31 +66,29 @@ const char* NumberSetName(NumberSet numbers) {
 
 const char* DirectionName(bool descending) { return descending ? "descendente" : "ascendente"; }
 
-RecordFigures FiguresOf(const NumberTimes& times, bool descending) {
+RecordFigures FiguresOf(const NumberTimes& times, std::optional<bool> descending) {
     RecordFigures figures;
     std::vector<int> hits;  // in the order of the test
     for (int n = 0; n < 100; ++n) {
         if (times[static_cast<std::size_t>(n)] > 0) hits.push_back(n);
     }
-    if (descending) std::reverse(hits.begin(), hits.end());
+    if (descending.value_or(false)) std::reverse(hits.begin(), hits.end());
     figures.hits = static_cast<int>(hits.size());
     if (hits.empty()) return figures;
-    auto time = [&times](int n) { return times[static_cast<std::size_t>(n)]; };
+    auto time = [&times](int n) { return ToHundredths(times[static_cast<std::size_t>(n)]); };
 
-    std::vector<double> sorted;
+    std::vector<Hundredths> sorted;
     for (int n : hits) sorted.push_back(time(n));
     std::sort(sorted.begin(), sorted.end());
-    const std::size_t count = sorted.size();
-    const double sum = std::accumulate(sorted.begin(), sorted.end(), 0.0);
-    const double mean = sum / static_cast<double>(count);
-    figures.mean = mean;
-    figures.median =
-        count % 2 == 1 ? sorted[count / 2] : (sorted[count / 2 - 1] + sorted[count / 2]) / 2;
-    if (count >= 2) {
-        double squares = 0;
-        for (double t : sorted) squares += (t - mean) * (t - mean);
-        figures.deviation = std::sqrt(squares / static_cast<double>(count - 1));
-    }
+    const auto count = static_cast<Hundredths>(sorted.size());
+    const Hundredths sum = std::accumulate(sorted.begin(), sorted.end(), Hundredths{0});
+    figures.sum = sum;
+    figures.mean = RoundedQuotient(sum, count);
+    const std::size_t middle = sorted.size() / 2;
+    figures.median = sorted.size() % 2 == 1
+                         ? sorted[middle]
+                         : RoundedQuotient(sorted[middle - 1] + sorted[middle], 2);
+    if (count >= 2) figures.deviation = SampleDeviation(sorted, sum);
 
     std::vector<int> byTime(hits);
     std::stable_sort(byTime.begin(), byTime.end(), [&](int a, int b) {
@@ -79,14 +97,18 @@ RecordFigures FiguresOf(const NumberTimes& times, bool descending) {
     byTime.resize(std::min<std::size_t>(5, byTime.size()));
     figures.slowest = byTime;
 
-    if (count >= 2) {
-        const std::size_t half = count / 2;
-        figures.halfHits = static_cast<int>(half);
+    figures.orderKnown = descending.has_value();
+    if (count >= 2) figures.halfHits = static_cast<int>(count / 2);
+    if (count >= 2 && figures.orderKnown) {
+        const std::size_t half = hits.size() / 2;
+        Hundredths first = 0, second = 0;
         for (std::size_t i = 0; i < half; ++i) {
-            figures.firstHalf += time(hits[i]);
-            figures.secondHalf += time(hits[count - half + i]);
+            first += time(hits[i]);
+            second += time(hits[hits.size() - half + i]);
         }
-        if (figures.firstHalf > 0) figures.ratio = figures.secondHalf / figures.firstHalf;
+        figures.firstHalf = first;
+        figures.secondHalf = second;
+        if (first > 0) figures.ratio = RoundedQuotient(100 * second, first);
     }
     return figures;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "report/hundredths.h"
 #include "report/report_options.h"
 
 // What the times of a record tell an examiner at first sight. A number counts as reached (a
@@ -13,23 +14,29 @@
 
 using NumberTimes = std::array<double, 100>;
 
-// The figures of the time per number over the hits.
+// The figures of the time per number over the hits, from the times in whole hundredths and
+// rounded to the hundredth half away from zero.
 struct RecordFigures {
     int hits = 0;
-    std::optional<double> mean;       // with at least one hit
-    std::optional<double> median;     // with at least one hit
-    std::optional<double> deviation;  // the sample standard deviation, with at least two hits
-    std::vector<int> slowest;         // up to five numbers, the slowest first; ties by number
+    std::optional<Hundredths> sum;        // with at least one hit
+    std::optional<Hundredths> mean;       // with at least one hit
+    std::optional<Hundredths> median;     // with at least one hit
+    std::optional<Hundredths> deviation;  // the sample standard deviation, with two hits or more
+    std::vector<int> slowest;             // up to five numbers, the slowest first; ties by number
     // The hits in the order of the test, the first half against the second: each half holds
-    // hits / 2 hits, the middle hit of an odd count belongs to neither. With at least two hits.
+    // hits / 2 hits, the middle hit of an odd count belongs to neither. With at least two hits
+    // and only when the test's order is known, as nothing in the times of a test that reached
+    // every number of its set tells which end it started from.
+    bool orderKnown = false;
     int halfHits = 0;
-    double firstHalf = 0;
-    double secondHalf = 0;
-    std::optional<double> ratio;  // second half / first half, when the first half is above 0
+    std::optional<Hundredths> firstHalf;
+    std::optional<Hundredths> secondHalf;
+    std::optional<Hundredths> ratio;  // second half / first half, when the first is above 0
 };
 
-// descending: the test ran from the highest number down, so its first hits are the highest.
-RecordFigures FiguresOf(const NumberTimes& times, bool descending);
+// descending: the test ran from the highest number down, so its first hits are the highest;
+// absent when that is not known.
+RecordFigures FiguresOf(const NumberTimes& times, std::optional<bool> descending);
 
 // Which numbers the times show reached, and what that tells of the test's number set and
 // direction, which the record does not keep.

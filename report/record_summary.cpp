@@ -61,9 +61,9 @@ bool IsPlainNumber(std::string_view field) {
     return false;
 }
 
-std::optional<double> NumberAt(const TRecordReader& reader, int index) {
+std::optional<Hundredths> NumberAt(const TRecordReader& reader, int index) {
     if (index >= reader.FieldCount()) return std::nullopt;
-    return ReadNumberField(reader.FieldText(index));
+    return ToHundredths(ReadNumberField(reader.FieldText(index)));
 }
 
 }  // namespace
@@ -107,7 +107,7 @@ std::string ForeignReason(const TRecordReader& reader) {
     return reason;
 }
 
-RecordSummary SummaryOf(const TRecordReader& reader, bool descending) {
+RecordSummary SummaryOf(const TRecordReader& reader, const ReportOptions& options) {
     RecordSummary summary;
     summary.position = reader.Position();
     summary.key = RecordListText(reader.FieldText(0));
@@ -120,6 +120,16 @@ RecordSummary SummaryOf(const TRecordReader& reader, bool descending) {
     reader.Values(run);
     summary.times = run.HitTimes;
     summary.reached = ReachedOf(summary.times);
-    summary.figures = FiguresOf(summary.times, summary.reached.descending.value_or(descending));
+    if (const bool* chosen = ChoiceFor(options.descending, summary.position))
+        summary.descending = *chosen;
+    else
+        summary.descending = summary.reached.descending;
+    summary.figures = FiguresOf(summary.times, summary.descending);
     return summary;
+}
+
+std::optional<Hundredths> ReachedTime(const RecordSummary& summary, int number) {
+    const double time = summary.times[static_cast<std::size_t>(number)];
+    if (!(time > 0)) return std::nullopt;
+    return ToHundredths(time);
 }

@@ -16,22 +16,29 @@ struct RecordSummary {
     std::string foreign;  // why the record is not one of the program's; empty when it is
     // The numbers as the file holds them, by the reading rule; absent where the record has no
     // such field. total is the stored total time, not the sum of the times.
-    std::optional<double> total;
-    std::optional<double> correction;
-    std::optional<double> practice;
+    std::optional<Hundredths> total;
+    std::optional<Hundredths> correction;
+    std::optional<Hundredths> practice;
     NumberTimes times{};  // a number the record has no field for reads 0
     RecordFigures figures;
     ReachedNumbers reached;
+    // The test's order: the examiner's (--orden), else what the times tell; absent when neither
+    // says.
+    std::optional<bool> descending;
     // The stored total less the correction, as the full edition's window shows it.
-    std::optional<double> Corrected() const {
+    std::optional<Hundredths> Corrected() const {
         if (!total || !correction) return std::nullopt;
         return *total - *correction;
     }
 };
 
 // Summarises the record that reader has just read (with its numbers). The halves of the figures
-// follow the direction the times tell, or descending when they tell none.
-RecordSummary SummaryOf(const TRecordReader& reader, bool descending);
+// follow the order the examiner gave for it, else the one the times tell; with neither there
+// are no halves.
+RecordSummary SummaryOf(const TRecordReader& reader, const ReportOptions& options);
+
+// The time of a number as the outputs show it: absent when it was not reached.
+std::optional<Hundredths> ReachedTime(const RecordSummary& summary, int number);
 
 // Why a record is not one the program writes: its number of fields, a number field that is
 // not a number, line ends without CR, UTF-8 text. Empty when it is one.

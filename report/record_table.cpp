@@ -57,9 +57,10 @@ std::size_t Characters(const std::string& text) {
     return count;
 }
 
-std::string Time(const std::optional<double>& value) {
-    return value ? FormatTime(*value) : std::string();
-}
+std::string Time(const std::optional<Hundredths>& value) { return HundredthsText(value); }
+
+// Written in the ratio's column of a record whose halves depend on an order nobody gave.
+constexpr const char* kNoOrder = "n/c";
 
 std::string Cell(Figure figure, const std::string& file, const RecordSummary& r) {
     const bool full = r.fields == kFullRecordFields;
@@ -83,6 +84,7 @@ std::string Cell(Figure figure, const std::string& file, const RecordSummary& r)
         case Figure::Deviation:
             return Time(r.figures.deviation);
         case Figure::Ratio:
+            if (r.figures.halfHits > 0 && !r.figures.orderKnown) return kNoOrder;
             return Time(r.figures.ratio);
         case Figure::Corrected:
             return full ? Time(r.Corrected()) : std::string();
@@ -121,8 +123,9 @@ int OutputWidth() {
     return columns > 0 ? columns : 80;
 }
 
-TRecordTable::TRecordTable(TReportOutput& out, const std::vector<std::string>& files, int width)
-    : out_(out), withFile_(files.size() > 1), width_(width) {
+TRecordTable::TRecordTable(TReportOutput& out, const ReportOptions& options, int width)
+    : out_(out), options_(options), withFile_(options.files.size() > 1), width_(width) {
+    const std::vector<std::string>& files = options.files;
     std::size_t used = 0;
     bool always = true;
     for (const ColumnKind& kind : kKinds) {
@@ -160,8 +163,9 @@ void TRecordTable::WriteHeader() {
 
 bool TRecordTable::Record(const std::string& file, const TRecordReader& reader,
                           const std::string& foreign) {
-    const RecordSummary summary = SummaryOf(reader, false);
+    const RecordSummary summary = SummaryOf(reader, options_);
     anyForeign_ = anyForeign_ || !foreign.empty();
+    noOrder_ = noOrder_ || (summary.figures.halfHits > 0 && !summary.figures.orderKnown);
     std::vector<std::string> cells;
     for (const Column& column : columns_)
         cells.push_back(Cell(static_cast<Figure>(column.figure), file, summary));
@@ -179,7 +183,11 @@ void TRecordTable::WriteLegend() {
         if (figure == Figure::Ratio)
             legend +=
                 " 2.ª/1.ª: el tiempo de la segunda mitad de los aciertos dividido por el "
-                "de la primera.";
+                "de la primera, en el orden del test.";
+        if (figure == Figure::Ratio && noOrder_)
+            legend +=
+                " n/c: no consta el orden del test (todos los números de la serie alcanzados, "
+                "o los tiempos no lo dicen); dese con --orden.";
         if (figure == Figure::Corrected) legend += " Corregido: el total menos la corrección.";
         if (figure == Figure::Slowest) legend += " Más lentos: los cinco números de mayor tiempo.";
     }

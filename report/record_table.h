@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "report/file_walk.h"
+#include "report/report_options.h"
 #include "report/report_output.h"
 
 // The records as a table for a terminal: one line per record with (when several files are
@@ -16,7 +17,8 @@
 // columns that fit in width characters are shown, the first eight always; a legend follows.
 class TRecordTable final : public TFileRecordSink {
   public:
-    TRecordTable(TReportOutput& out, const std::vector<std::string>& files, int width);
+    // The columns for options' files; --orden gives the order of the halves.
+    TRecordTable(TReportOutput& out, const ReportOptions& options, int width);
     void WriteHeader();
     bool Record(const std::string& file, const TRecordReader& reader,
                 const std::string& foreign) override;
@@ -31,9 +33,11 @@ class TRecordTable final : public TFileRecordSink {
     };
     std::vector<Column> columns_;
     TReportOutput& out_;
+    const ReportOptions& options_;
     bool withFile_;
     int width_;
     bool anyForeign_ = false;
+    bool noOrder_ = false;  // a record's ratio is not given for want of its order
     std::string Line(const std::vector<std::string>& cells) const;
 };
 

@@ -2,10 +2,12 @@
 
 #include <xlsxwriter.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/text_file.h"
@@ -28,6 +30,12 @@ constexpr const char* kHeader[] = {"Fichero",       "Registro",
                                    "Primera mitad", "Segunda mitad",
                                    "Razón 2.ª/1.ª", "Más lentos"};
 constexpr int kFirstTimeColumn = static_cast<int>(std::size(kHeader));
+// Written in the ratio's cell of a record whose halves depend on an order nobody gave.
+constexpr const char* kNoOrder = "no consta el orden";
+// The workbook's number of the A4 paper size.
+constexpr std::uint8_t kA4 = 9;
+// The charts' sheet's print scale, in percent.
+constexpr std::uint16_t kChartsScale = 45;
 // Rows a chart and its numbers take on the charts' sheet.
 constexpr int kChartRows = 22;
 
@@ -40,8 +48,8 @@ struct XlsxBook {
     lxw_worksheet* charts = nullptr;
     lxw_format* bold = nullptr;
     lxw_format* time = nullptr;
-    lxw_format* ratio = nullptr;
     bool failed = false;
+    std::vector<lxw_row_t> pageBreaks;  // the rows the charts' sheet's pages start at
     ~XlsxBook() {
         if (book) workbook_close(book);
         if (!path.empty()) std::remove(path.c_str());
@@ -71,8 +79,6 @@ TRecordXlsx::TRecordXlsx(const ReportOptions& options)
     format_set_bold(book_->bold);
     book_->time = workbook_add_format(book_->book);
     format_set_num_format(book_->time, "0.00");
-    book_->ratio = workbook_add_format(book_->book);
-    format_set_num_format(book_->ratio, "0.000");
     lxw_doc_properties properties{};
     properties.title = const_cast<char*>("Resultados de VADOV");
     properties.subject = const_cast<char*>("Registros del test de atención VADOV");
@@ -87,6 +93,18 @@ TRecordXlsx::TRecordXlsx(const ReportOptions& options)
         book_->Check(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(kFirstTimeColumn + n),
                                             ("t" + NumberText(n)).c_str(), book_->bold));
     worksheet_freeze_panes(sheet, 1, 0);
+    // Printed: A4 across, as wide as one page, with the header on every page.
+    worksheet_set_paper(sheet, kA4);
+    worksheet_set_landscape(sheet);
+    worksheet_fit_to_pages(sheet, 1, 0);
+    book_->Check(worksheet_repeat_rows(sheet, 0, 0));
+    // A chart with the 103 rows of its numbers, a page each: A4 upright, at the scale at which
+    // those rows fill its height.
+    if (book_->charts) {
+        worksheet_set_paper(book_->charts, kA4);
+        worksheet_set_portrait(book_->charts);
+        worksheet_set_print_scale(book_->charts, kChartsScale);
+    }
     worksheet_set_column(sheet, 0, 0, 24, nullptr);
     worksheet_set_column(sheet, 2, 2, 20, nullptr);
     worksheet_set_column(sheet, 5, 5, 30, nullptr);
@@ -101,7 +119,7 @@ TRecordXlsx::~TRecordXlsx() = default;
 bool TRecordXlsx::Record(const std::string& file, const TRecordReader& reader,
                          const std::string& foreign) {
     if (book_->failed) return false;
-    const RecordSummary r = SummaryOf(reader, false);
+    const RecordSummary r = SummaryOf(reader, options_);
     lxw_worksheet* sheet = book_->records;
     const auto row = static_cast<lxw_row_t>(row_);
     XlsxBook& b = *book_;
@@ -115,6 +133,9 @@ bool TRecordXlsx::Record(const std::string& file, const TRecordReader& reader,
             b.Check(
                 worksheet_write_number(sheet, row, static_cast<lxw_col_t>(column), *value, format));
     };
+    auto time = [&](int column, const std::optional<Hundredths>& value, lxw_format* format) {
+        if (value) number(column, HundredthsValue(*value), format);
+    };
     const bool full = r.fields == kFullRecordFields;
     text(0, file);
     number(1, r.position + 1, nullptr);
@@ -122,24 +143,26 @@ bool TRecordXlsx::Record(const std::string& file, const TRecordReader& reader,
     text(3, foreign.empty() ? EditionName(r.fields) : "ajeno");
     number(4, r.fields, nullptr);
     text(5, foreign);
-    number(6, r.total, b.time);
+    time(6, r.total, b.time);
     if (full) {
-        number(7, r.Corrected(), b.time);
-        number(8, r.correction, b.time);
-        number(9, r.practice, b.time);
+        time(7, r.Corrected(), b.time);
+        time(8, r.correction, b.time);
+        time(9, r.practice, b.time);
     }
     number(10, r.figures.hits, nullptr);
-    number(11, r.figures.mean, b.time);
-    number(12, r.figures.median, b.time);
-    number(13, r.figures.deviation, b.time);
-    if (r.figures.halfHits > 0) {
-        number(14, r.figures.firstHalf, b.time);
-        number(15, r.figures.secondHalf, b.time);
-    }
-    number(16, r.figures.ratio, b.ratio);
+    time(11, r.figures.mean, b.time);
+    time(12, r.figures.median, b.time);
+    time(13, r.figures.deviation, b.time);
+    time(14, r.figures.firstHalf, b.time);
+    time(15, r.figures.secondHalf, b.time);
+    if (r.figures.halfHits > 0 && !r.figures.orderKnown)
+        text(16, kNoOrder);
+    else
+        time(16, r.figures.ratio, b.time);
     text(17, NumbersText(r.figures.slowest));
+    // A number not reached is an empty cell, which a spreadsheet's mean leaves out.
     for (int n = 0; n < 100 && kFirstTimeField + n < r.fields; ++n)
-        number(kFirstTimeColumn + n, r.times[static_cast<std::size_t>(n)], b.time);
+        time(kFirstTimeColumn + n, ReachedTime(r, n), b.time);
     if (b.charts && InRanges(options_.records, r.position)) AddChart(file, r);
     ++row_;
     return !b.failed;
@@ -152,6 +175,8 @@ void TRecordXlsx::AddChart(const std::string& file, const RecordSummary& r) {
     const int step = drawing.numbers == NumberSet::All ? 1 : 2;
     const int first = drawing.numbers == NumberSet::Odd ? 1 : 0;
     const auto top = static_cast<lxw_row_t>(chartRow_);
+    // Each chart with its numbers on a page of its own.
+    if (top > 0) b.pageBreaks.push_back(top);
     const std::string title =
         file + ", registro " + std::to_string(r.position + 1) + (r.key.empty() ? "" : ": " + r.key);
     b.Check(worksheet_write_string(sheet, top, 0, title.c_str(), b.bold));
@@ -160,8 +185,8 @@ void TRecordXlsx::AddChart(const std::string& file, const RecordSummary& r) {
     lxw_row_t row = top + 2;
     for (int n = first; n < 100; n += step, ++row) {
         b.Check(worksheet_write_string(sheet, row, 0, NumberText(n).c_str(), nullptr));
-        b.Check(
-            worksheet_write_number(sheet, row, 1, r.times[static_cast<std::size_t>(n)], b.time));
+        if (const std::optional<Hundredths> reached = ReachedTime(r, n))
+            b.Check(worksheet_write_number(sheet, row, 1, HundredthsValue(*reached), b.time));
     }
     lxw_chart* chart = workbook_add_chart(b.book, LXW_CHART_LINE);
     lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
@@ -176,10 +201,17 @@ void TRecordXlsx::AddChart(const std::string& file, const RecordSummary& r) {
     place.y_scale = 1.4;
     b.Check(worksheet_insert_chart_opt(sheet, top + 1, 3, chart, &place));
     chartRow_ = static_cast<int>(std::max<lxw_row_t>(row, top + kChartRows)) + 1;
+    ++charts_;
 }
 
 SaveOutcome TRecordXlsx::Write(const std::string& path) {
     XlsxBook& b = *book_;
+    if (!b.failed && b.charts && !b.pageBreaks.empty()) {
+        // The workbook holds at most 1023 page breaks, and the list ends in 0.
+        if (b.pageBreaks.size() > 1023) b.pageBreaks.resize(1023);
+        b.pageBreaks.push_back(0);
+        b.Check(worksheet_set_h_pagebreaks(b.charts, b.pageBreaks.data()));
+    }
     if (!b.failed) {
         b.Check(workbook_close(b.book));
         b.book = nullptr;

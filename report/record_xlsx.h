@@ -22,6 +22,8 @@ class TRecordXlsx final : public TFileRecordSink {
     TRecordXlsx& operator=(const TRecordXlsx&) = delete;
     bool Record(const std::string& file, const TRecordReader& reader,
                 const std::string& foreign) override;
+    // The charts made, one for each record of --registros read.
+    int Charts() const { return charts_; }
     // Writes the workbook to path through the results files' handle.
     SaveOutcome Write(const std::string& path);
 
@@ -32,4 +34,5 @@ class TRecordXlsx final : public TFileRecordSink {
     std::unique_ptr<XlsxBook> book_;
     int row_ = 0;
     int chartRow_ = 0;
+    int charts_ = 0;
 };

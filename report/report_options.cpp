@@ -18,8 +18,6 @@ bool ParsePositive(std::string_view text, int& value) {
     return ec == std::errc() && end == text.data() + text.size() && value >= 1;
 }
 
-bool IsOutputMode(ReportMode mode) { return mode != ReportMode::Table; }
-
 // Whether a file name ends in suffix, in any case.
 bool EndsWith(const std::string& name, const std::string& suffix) {
     if (name.size() < suffix.size()) return false;
@@ -72,7 +70,8 @@ struct Parser {
     std::string& error;
     std::vector<std::string> words;  // the arguments that are no option's value
     int outputWord = -1;             // the word that --csv may have taken as its SALIDA
-    bool numbersGiven = false, orderGiven = false, editionGiven = false, recordsGiven = false;
+    bool editionGiven = false, recordsGiven = false;
+    bool outputGiven = false;  // an output option has been given
 
     bool Fail(const std::string& message) {
         error = message;
@@ -80,9 +79,13 @@ struct Parser {
     }
 
     bool SetMode(ReportMode mode, const std::string& option) {
-        if (IsOutputMode(options.mode) && options.mode != mode)
+        if (outputGiven && options.mode != mode)
             return Fail(std::string("no caben juntas ") + ModeOption(options.mode) + " y " +
                         option + ": el informe tiene una sola salida");
+        // The second would replace the first without a word.
+        if (outputGiven)
+            return Fail(option + " se ha dado dos veces: el informe tiene una sola salida");
+        outputGiven = true;
         options.mode = mode;
         return true;
     }
@@ -197,7 +200,6 @@ struct Parser {
             return true;
         }
         if (option == "--numeros") {
-            numbersGiven = true;
             return Value(args, option, inline_, value) &&
                    RangedChoice<NumberSet>(option, value,
                                            {{"todos", NumberSet::All},
@@ -206,7 +208,6 @@ struct Parser {
                                            options.numbers);
         }
         if (option == "--orden") {
-            orderGiven = true;
             return Value(args, option, inline_, value) &&
                    RangedChoice<bool>(option, value, {{"ascendente", false}, {"descendente", true}},
                                       options.descending);
@@ -227,11 +228,7 @@ struct Parser {
         const bool picture = mode == ReportMode::Chart || mode == ReportMode::Pdf;
         if (recordsGiven && mode != ReportMode::Pdf && mode != ReportMode::Xlsx)
             return Fail("--registros solo vale con --pdf o --xlsx");
-        if ((numbersGiven || orderGiven || editionGiven) && !picture)
-            return Fail(std::string(numbersGiven ? "--numeros"
-                                    : orderGiven ? "--orden"
-                                                 : "--edicion") +
-                        " solo vale con --grafico o --pdf");
+        if (editionGiven && !picture) return Fail("--edicion solo vale con --grafico o --pdf");
         if (options.keyGiven && mode == ReportMode::Chart)
             return Fail("--clave no vale con --grafico, que dibuja un solo registro");
         if (words.empty()) return Fail("falta el FICHERO de resultados");
@@ -318,8 +315,10 @@ de cálculo, de gráfico o de informe. Con varios ficheros, uno tras otro en el 
   --pdf SALIDA.pdf          el informe: una página A4 por registro
   --registros LISTA         registros elegidos para --pdf o --xlsx (p. ej. 1,3-5)
   --clave CLAVE             solo los registros cuya clave empieza por CLAVE
-  --numeros todos|pares|impares[:LISTA]   serie de números del gráfico (de LISTA)
-  --orden ascendente|descendente[:LISTA]  sentido de la serie del gráfico (de LISTA)
+  --numeros todos|pares|impares[:LISTA]   serie de números del test (de LISTA), la de los
+                                          gráficos; con cualquier salida
+  --orden ascendente|descendente[:LISTA]  sentido del test (de LISTA), el de sus mitades; con
+                                          cualquier salida
   --edicion completa|basica          tamaño de ventana y marco del gráfico (por el número de campos
                                      del registro si no se da)
   --ayuda, -h               esta ayuda
@@ -333,15 +332,19 @@ número, en la salida de errores; el código de salida sigue siendo 0.
 
 Tabla: número de registro (y fichero, con varios), clave, edición, el tiempo total guardado en
 el registro, los aciertos (números con un tiempo mayor que 0), la media, la mediana y la
-desviación típica (DT) del tiempo por número de los aciertos y la razón entre las dos mitades;
+desviación típica (DT) del tiempo por número de los aciertos y la razón entre las dos mitades
+(«n/c» si no consta el orden del test: dese con --orden);
 según el ancho de la terminal (80 columnas si no es una), también el tiempo corregido, la
-corrección, la tarea preliminar y los cinco números más lentos. Segundos con coma decimal.
+corrección, la tarea preliminar y los cinco números más lentos. Segundos con coma decimal; las
+cifras, de los tiempos en centésimas, redondeadas a la centésima (la mitad hacia arriba).
 
 CSV: una fila de cabecera y una fila por registro con registro, clave, campos, tiempo_total,
 correccion, tarea_preliminar, t00 ... t99 (el tiempo de cada número, en segundos), fichero y
 aviso (por qué el registro no es de VADOV). Los números llevan los decimales que tiene el
 fichero, con punto (con coma en --csv-es); un campo que no es un número se lee como 0, igual
-que en «Cargar»; un campo que el registro no tiene queda vacío. En --csv-es, un texto que
+que en «Cargar»; un campo que el registro no tiene, y el tiempo de un número no alcanzado,
+quedan vacíos. Lea las claves como texto (R: colClasses; pandas: dtype=str); para hojas de
+cálculo, mejor --xlsx. En --csv-es, un texto que
 empieza por «=», «+», «-», «@», TAB o CR va tras un apóstrofo, para que la hoja de cálculo no
 lo tome por una fórmula. Con SALIDA «-», o sin SALIDA, el CSV va a la salida estándar.
 
@@ -349,13 +352,15 @@ Gráfico e informe: el panel de resultados de la ventana principal, dibujado com
 programa tras cargar el registro. El registro no guarda la serie ni el sentido del test: se
 dibuja con los que dan --numeros y --orden (elección del examinador, para los registros de
 LISTA o para todos), si no con los que dicen los tiempos, y si tampoco, con todos los números
-en sentido ascendente; la página dice cuál. Cada página lleva el fichero, el registro, la clave,
+en sentido ascendente; la página dice cuál, y si no consta el orden no da las mitades. Cada página lleva el fichero, el registro, la clave,
 la edición, la fecha del informe, las cifras del registro y líneas para el examinador, las
 observaciones y la firma. Con un informe largo, el avance se ve en la terminal.
 
 Códigos de salida: 0 bien; 1 uso incorrecto (opción desconocida, falta un argumento, valor no
-válido); 2 un fichero no se puede leer (texto de error de E/S de «Cargar»); 3 el registro pedido
-no existe; 4 la salida no se puede escribir.
+válido, una salida dada dos veces); 2 un fichero no se puede leer (el mensaje dice por qué); 3
+el registro pedido no existe, o ninguno tiene la clave de --clave; 4 la salida no se puede
+escribir (el mensaje dice por qué); 5 un fichero no tiene ningún registro de VADOV (con varios,
+los demás salen igual).
 
 Ejemplos:
   vadov-informe datos.tbl

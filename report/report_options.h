@@ -12,6 +12,7 @@ inline constexpr int Usage = 1;       // unknown option, missing argument, value
 inline constexpr int Unreadable = 2;  // the results file cannot be read
 inline constexpr int NoRecord = 3;    // a record asked for does not exist
 inline constexpr int Unwritable = 4;  // the output cannot be written
+inline constexpr int NotResults = 5;  // a file holds no VADOV record at all
 }  // namespace ReportExit
 
 enum class ReportMode { Table, Csv, CsvSpanish, Xlsx, Chart, Pdf, Help, Version };

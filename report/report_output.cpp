@@ -1,9 +1,10 @@
 #include "report/report_output.h"
 
+#include <cerrno>
+
 #include "platform/console.h"
 
-TReportOutput::TReportOutput(const std::string& path)
-    : path_(path), name_(path.empty() ? "salida estándar" : path) {}
+TReportOutput::TReportOutput(const std::string& path) : path_(path) {}
 
 void TReportOutput::Flush() {
     if (!started_) {
@@ -11,18 +12,23 @@ void TReportOutput::Flush() {
         code_ = path_.empty() ? IoCode::Ok : file_.Create(path_);
         opened_ = code_ == IoCode::Ok;
     }
-    if (code_ == IoCode::Ok && !pending_.empty())
+    if (code_ == IoCode::Ok && !pending_.empty()) {
+        errno = 0;
         code_ = path_.empty()
                     ? (WriteStandardOutput(pending_.data(), pending_.size()) ? IoCode::Ok
                                                                              : IoCode::WriteError)
                     : file_.Write(pending_);
+        if (code_ != IoCode::Ok) error_ = errno;
+    }
     pending_.clear();
 }
 
 SaveOutcome TReportOutput::Close() {
     Flush();
     if (opened_ && !path_.empty()) {
+        errno = 0;
         const int closed = file_.Close();
+        if (code_ == IoCode::Ok && closed != IoCode::Ok) error_ = errno;
         if (code_ == IoCode::Ok) code_ = closed;
     }
     return SaveOutcome{code_, opened_};

@@ -22,8 +22,10 @@ class TReportOutput {
     // Writes what is held back and closes a file. Code 0, or the failure: with Opened false
     // the file could not be created (SaveOutcomeText gives the message).
     SaveOutcome Close();
-    // How the messages name the output.
-    const std::string& Name() const { return name_; }
+    // The file written, empty for the standard output.
+    const std::string& Path() const { return path_; }
+    // The system's error number of the failed write, 0 when not known.
+    int Error() const { return error_; }
 
   private:
     static constexpr std::size_t kPiece = 1 << 20;
@@ -31,9 +33,9 @@ class TReportOutput {
 
     TTextFile file_;
     std::string path_;
-    std::string name_;
     std::string pending_;
     bool started_ = false;
     bool opened_ = false;
     int code_ = IoCode::Ok;
+    int error_ = 0;
 };

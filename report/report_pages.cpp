@@ -17,6 +17,18 @@ constexpr int kMargin = 60;
 constexpr int kTitleHeight = 20;
 constexpr int kTextHeight = 13;
 constexpr int kSmallHeight = 10;
+// Under the panel.
+constexpr const char* kPanelLegend =
+    "Cómo leer el panel: sus tiempos van en minutos:segundos y décimas, con punto (m:ss.d: "
+    "«4: 7.3» son 4 min 7,3 s). La línea roja es el tiempo de cada número de la serie dibujada; "
+    "eje horizontal: el número, de 00 a 99; eje vertical: el tiempo en segundos, de 0 abajo a "
+    "la cifra de arriba, que es el mayor tiempo del registro redondeado a la décima (la de en "
+    "medio, su mitad). Las nueve cifras sobre el gráfico son sumas de tiempos en segundos: la "
+    "de 10 suma los números 00 a 09, la de 20 los 00 a 19, y así hasta la de 90; siguen el "
+    "orden de los números, no el del test, así que en un test descendente no son el tiempo "
+    "transcurrido. Un número no alcanzado tiene tiempo 0 y se dibuja en la línea de abajo.";
+// The most lines a file's path takes, unless its name alone needs more.
+constexpr std::size_t kFileLines = 3;
 
 // The record's edition by its fields, and the edition whose window the panel is drawn as when
 // that is another.
@@ -29,8 +41,8 @@ std::string EditionLine(int fieldCount, const ReportEdition& drawnAs) {
     return text;
 }
 
-std::string Seconds(const std::optional<double>& value) {
-    return value ? FormatTime(*value) + " s" : std::string("no consta");
+std::string Seconds(const std::optional<Hundredths>& value) {
+    return value ? HundredthsText(*value) + " s" : std::string("no consta");
 }
 
 }  // namespace
@@ -70,6 +82,85 @@ bool TReportPages::RecordEnd(const TRecordReader& reader) {
     return position < lastChosen_;
 }
 
+std::vector<std::string> TReportPages::Broken(const std::string& text, int width) {
+    // Where a line may end: between characters, not inside a UTF-8 one.
+    std::vector<std::size_t> ends;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            ends.push_back(i);
+    }
+    auto fits = [&](std::size_t from, std::size_t to) {
+        return dc_.GetTextExtent(text.substr(from, to - from)).cx <= width;
+    };
+    std::vector<std::string> lines;
+    std::size_t first = 0;  // in ends
+    while (ends[first] < text.size()) {
+        const std::size_t from = ends[first];
+        // The longest piece that fits, by halves; at least one character.
+        std::size_t low = first + 1, high = ends.size() - 1;
+        while (low < high) {
+            const std::size_t middle = (low + high + 1) / 2;
+            if (fits(from, ends[middle]))
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        std::size_t cut = ends[low], next = cut;
+        if (cut < text.size()) {
+            // At the last space or folder's separator, else where the line is full.
+            const std::size_t space = text.rfind(' ', cut);
+            const std::size_t separator = text.find_last_of("/\\", cut - 1);
+            const bool atSpace = space != text.npos && space > from;
+            const bool atSeparator = separator != text.npos && separator > from;
+            if (atSeparator && (!atSpace || separator > space)) {
+                cut = next = separator + 1;
+            } else if (atSpace) {
+                cut = space;
+                next = space + 1;
+            }
+        }
+        lines.push_back(text.substr(from, cut - from));
+        while (ends[first] < next) ++first;
+    }
+    return lines;
+}
+
+int TReportPages::FileLines(int x, int y, int width, const std::string& path) {
+    const std::string label = "Fichero: ";
+    std::vector<std::string> lines = Broken(label + path, width);
+    // A path too long for its lines keeps its start and the file's name whole, and loses the
+    // middle of its folders.
+    const std::size_t slash = path.find_last_of("/\\");
+    if (lines.size() > kFileLines && slash != path.npos) {
+        const std::string folders = path.substr(0, slash + 1), name = path.substr(slash + 1);
+        auto shortened = [&](std::size_t kept) {
+            std::size_t head = kept / 2;
+            while (head > 0 && (static_cast<unsigned char>(folders[head]) & 0xC0) == 0x80) --head;
+            std::size_t tail = folders.size() - (kept - head);
+            while (tail < folders.size() &&
+                   (static_cast<unsigned char>(folders[tail]) & 0xC0) == 0x80)
+                ++tail;
+            return Broken(label + folders.substr(0, head) + "…" + folders.substr(tail) + name,
+                          width);
+        };
+        const std::size_t most = std::max(kFileLines, shortened(0).size());
+        std::size_t low = 0, high = folders.size();
+        while (low < high) {
+            const std::size_t middle = (low + high + 1) / 2;
+            if (shortened(middle).size() <= most)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        lines = shortened(low);
+    }
+    for (const std::string& line : lines) {
+        dc_.TextOut(x, y, line);
+        y += line_;
+    }
+    return y;
+}
+
 int TReportPages::Paragraph(int x, int y, int width, const std::string& text) {
     std::string line;
     std::size_t start = 0;
@@ -97,9 +188,8 @@ int TReportPages::Paragraph(int x, int y, int width, const std::string& text) {
 void TReportPages::DrawPage(const TRecordReader& reader) {
     const int position = reader.Position();
     const int fieldCount = reader.FieldCount();
-    RecordSummary summary = SummaryOf(reader, false);
+    const RecordSummary summary = SummaryOf(reader, options_);
     const RecordDrawing drawing = DrawingFor(options_, position, summary.reached);
-    summary.figures = FiguresOf(summary.times, drawing.descending);
     TTestRun run = StartRun(drawing.numbers, drawing.descending);
     reader.Values(run);
 
@@ -120,7 +210,7 @@ void TReportPages::DrawPage(const TRecordReader& reader) {
     dc_.SetTextAlign(TA_LEFT | TA_TOP);
     line_ = dc_.GetTextExtent("X").cy + 6;
     int y = kMargin + kTitleHeight + 18;
-    y = Paragraph(kMargin, y, width, "Fichero: " + heading_.fileName);
+    y = FileLines(kMargin, y, width, heading_.fileName);
     dc_.TextOut(kMargin, y,
                 "Registro " + std::to_string(position + 1) + " de " +
                     std::to_string(heading_.recordCount) + "    Clave: " + summary.key);
@@ -158,8 +248,8 @@ void TReportPages::DrawPage(const TRecordReader& reader) {
     y += line_;
     // What the panel shows as its total, which the stored one may differ from by the rounding of
     // each time, or by more in a record that was edited.
-    double sum = 0;
-    for (double time : summary.times) sum += time;
+    Hundredths sum = 0;
+    for (double time : summary.times) sum += ToHundredths(time);
     dc_.TextOut(
         kMargin, y,
         "Suma de los tiempos por número: " + Seconds(sum) + " (el «Tiempo total» del panel)");
@@ -172,14 +262,19 @@ void TReportPages::DrawPage(const TRecordReader& reader) {
     std::string slowest = "Los cinco números más lentos: ";
     for (std::size_t i = 0; i < f.slowest.size(); ++i)
         slowest += (i > 0 ? ", " : "") + NumberText(f.slowest[i]) + " (" +
-                   FormatTime(summary.times[static_cast<std::size_t>(f.slowest[i])]) + " s)";
+                   HundredthsText(ReachedTime(summary, f.slowest[i])) + " s)";
     if (f.slowest.empty()) slowest += "ninguno";
     y = Paragraph(kMargin, y, width, slowest);
-    if (f.halfHits > 0) {
+    if (f.halfHits > 0 && !f.orderKnown) {
         dc_.TextOut(kMargin, y,
-                    "Primera mitad (" + std::to_string(f.halfHits) + " aciertos): " +
-                        Seconds(f.firstHalf) + "    Segunda mitad: " + Seconds(f.secondHalf) +
-                        "    Razón 2.ª/1.ª: " + (f.ratio ? FormatTime(*f.ratio) : "no consta"));
+                    "Primera y segunda mitad: no consta el orden del test, del que dependen "
+                    "(dese con --orden)");
+    } else if (f.halfHits > 0) {
+        dc_.TextOut(kMargin, y,
+                    "Primera mitad (" + std::to_string(f.halfHits) +
+                        (f.halfHits == 1 ? " acierto): " : " aciertos): ") + Seconds(f.firstHalf) +
+                        "    Segunda mitad: " + Seconds(f.secondHalf) +
+                        "    Razón 2.ª/1.ª: " + (f.ratio ? HundredthsText(*f.ratio) : "no consta"));
     } else {
         dc_.TextOut(kMargin, y, "Primera y segunda mitad: no constan (menos de dos aciertos)");
     }
@@ -190,7 +285,17 @@ void TReportPages::DrawPage(const TRecordReader& reader) {
     dc_.SetViewportOrg(left, y - place.panelTop);
     dc_.SetFont(font);
     PaintPanel(dc_, edition, run, objects.Objects());
-    y += place.Height() + 30;
+    y += place.Height() + 8;
+
+    // What the panel's figures are, which the window leaves to the examiner's knowing.
+    dc_.SetViewportOrg(0, 0);
+    dc_.SetFont(font, kSmallHeight, false);
+    dc_.SetTextAlign(TA_LEFT | TA_TOP);
+    const int textLine = line_;
+    line_ = dc_.GetTextExtent("X").cy + 3;
+    y = Paragraph(kMargin, y, width, kPanelLegend);
+    line_ = textLine;
+    y += 16;
 
     // For the examiner to fill in by hand.
     dc_.SetViewportOrg(0, 0);

@@ -38,6 +38,13 @@ class TReportPages final : public TRecordSink {
     // Writes text from x at y, broken at spaces into lines of at most width pixels; gives the
     // y below it.
     int Paragraph(int x, int y, int width, const std::string& text);
+    // text in lines of at most width pixels: broken at the last space or after the last folder's
+    // separator that fits,
+    // else where a line is full (between characters).
+    std::vector<std::string> Broken(const std::string& text, int width);
+    // "Fichero: " and path from x at y, in lines that fit in width; a path too long is
+    // shortened in the middle of its folders, never in the file's name. Gives the y below it.
+    int FileLines(int x, int y, int width, const std::string& path);
 
     TPictureDC& dc_;
     const ReportOptions& options_;

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "report/informe.h"
 #include "report/picture_program.h"
+#include "report/report_run.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args = ConsoleArguments(argc, argv);
-    return RunInforme(args, [&args](const ReportOptions&) { return RunPictureProgram(args); });
+    return RunReport(args, [&args](const ReportOptions&) { return RunPictureProgram(args); });
 }

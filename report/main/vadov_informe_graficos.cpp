@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "report/informe.h"
-#include "report/informe_pictures.h"
+#include "report/report_pictures.h"
+#include "report/report_run.h"
 
-int main(int argc, char** argv) { return RunInforme(ConsoleArguments(argc, argv), WritePictures); }
+int main(int argc, char** argv) { return RunReport(ConsoleArguments(argc, argv), WritePictures); }

@@ -1,6 +1,7 @@
 #include <QtTest>
 #include <chrono>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "engine/random.h"
@@ -236,9 +237,17 @@ class RunStateTest : public QObject {
                 .count();
         const double a = ReadClock();
         const double b = ReadClock();
-        QVERIFY(b > a);  // two readings in quick succession never differ by exactly 0
+        // Two readings in quick succession may be equal (a clock of 100 ns steps), never less.
+        QVERIFY(b >= a);
         QVERIFY(a >= before);
         QVERIFY(b - before < 1.0);
+        // After a known wait, told by the system's steady clock, the clock has gone on by that
+        // wait (less a step of either clock).
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(20))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const double c = ReadClock();
+        QVERIFY2(c - b >= 0.019 && c - b < 5.0, qPrintable(QString::number(c - b)));
     }
 };
 

@@ -147,8 +147,8 @@ inline Outcome RunProgram(
 }
 
 // Runs vadov-informe as it is built.
-inline Outcome RunInforme(const QStringList& args, const QString& folder = QDir::currentPath(),
-                          const QString& outputFile = {}) {
+inline Outcome RunReport(const QStringList& args, const QString& folder = QDir::currentPath(),
+                         const QString& outputFile = {}) {
     return RunProgram(QStringLiteral(VADOV_INFORME), args, folder, outputFile);
 }
 

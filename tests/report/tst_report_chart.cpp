@@ -104,6 +104,39 @@ int LinesDiffering(const QImage& a, const QImage& b) {
     return differing;
 }
 
+// The rectangles ("x y w h re") of a PDF's compressed content streams, in the order drawn.
+QList<QRectF> PdfRectangles(const QByteArray& pdf) {
+    QList<QRectF> rects;
+    const QRegularExpression re(
+        QStringLiteral("^(-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) re$"),
+        QRegularExpression::MultilineOption);
+    for (qsizetype at = pdf.indexOf("stream"); at >= 0; at = pdf.indexOf("stream", at + 1)) {
+        if (at >= 3 && pdf.mid(at - 3, 3) == "end") continue;
+        const qsizetype start = pdf.indexOf('\n', at) + 1;
+        const qsizetype end = pdf.indexOf("endstream", start);
+        if (start <= 0 || end < 0) break;
+        // qUncompress takes the zlib data after the size it expects, which it grows as needed.
+        const QByteArray content =
+            qUncompress(QByteArray("\x00\x10\x00\x00", 4) + pdf.mid(start, end - start));
+        for (const QRegularExpressionMatch& m : re.globalMatch(QString::fromLatin1(content)))
+            rects << QRectF(m.captured(1).toDouble(), m.captured(2).toDouble(),
+                            m.captured(3).toDouble(), m.captured(4).toDouble());
+        at = end;
+    }
+    return rects;
+}
+
+// The rectangles of an SVG document, in the order drawn.
+QList<QRectF> SvgRectangles(const QByteArray& svg) {
+    QList<QRectF> rects;
+    const QRegularExpression rect(QStringLiteral(
+        "<rect x=\"([-0-9.]+)\" y=\"([-0-9.]+)\" width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
+    for (const QRegularExpressionMatch& m : rect.globalMatch(QString::fromUtf8(svg)))
+        rects << QRectF(m.captured(1).toDouble(), m.captured(2).toDouble(),
+                        m.captured(3).toDouble(), m.captured(4).toDouble());
+    return rects;
+}
+
 // The pieces the red pixels of a picture fall into, neighbours in the eight directions joined:
 // a line drawn as a line is one piece at any size, one drawn pixel by pixel falls apart into
 // dots when it is printed large.
@@ -210,7 +243,7 @@ class ReportChartTest : public QObject {
 
         const QString png = dir_.filePath(QStringLiteral("grafico.png"));
         const Outcome outcome =
-            RunInforme(QStringList{"--grafico", QString::number(record), png, file} + options);
+            RunReport(QStringList{"--grafico", QString::number(record), png, file} + options);
         QCOMPARE(outcome.err, QByteArray());
         QCOMPARE(outcome.exitCode, 0);
         const QImage chart = QImage(png).convertToFormat(QImage::Format_RGB32);
@@ -255,8 +288,7 @@ class ReportChartTest : public QObject {
         const QString svg = dir_.filePath(QStringLiteral("g.SVG"));
         const QString pdf = dir_.filePath(QStringLiteral("g.pdf"));
         for (const QString& out : {png, svg, pdf})
-            QCOMPARE(RunInforme(QStringList{"--grafico", "8", out, fixture_} + options).exitCode,
-                     0);
+            QCOMPARE(RunReport(QStringList{"--grafico", "8", out, fixture_} + options).exitCode, 0);
         const QSize size = QImage(png).size();
 
         // A well-formed document of the panel's size, drawn by a real SVG renderer.
@@ -299,6 +331,28 @@ class ReportChartTest : public QObject {
         QCOMPARE(large.size(), size * 5);
         QCOMPARE(RedPieces(large), 1);
 
+        // The PDF's rectangles are the SVG's, one for one and in the same order: the page draws
+        // in the panel's pixels, as the SVG does.
+        const QList<QRectF> pdfRects = PdfRectangles(ReadFile(pdf));
+        const QList<QRectF> svgRects = SvgRectangles(document);
+        QVERIFY(svgRects.size() >= 2);
+        QCOMPARE(pdfRects.size(), svgRects.size());
+        for (qsizetype i = 0; i < svgRects.size(); ++i) {
+            const QRectF a = pdfRects[i], b = svgRects[i];
+            QVERIFY2(qAbs(a.x() - b.x()) < 0.01 && qAbs(a.y() - b.y()) < 0.01 &&
+                         qAbs(a.width() - b.width()) < 0.01 && qAbs(a.height() - b.height()) < 0.01,
+                     qPrintable(QStringLiteral("rectangle %1: PDF %2,%3 %4x%5, SVG %6,%7 %8x%9")
+                                    .arg(i)
+                                    .arg(a.x())
+                                    .arg(a.y())
+                                    .arg(a.width())
+                                    .arg(a.height())
+                                    .arg(b.x())
+                                    .arg(b.y())
+                                    .arg(b.width())
+                                    .arg(b.height())));
+        }
+
         const QByteArray info = RunProgram(pdfinfo, {pdf}).out;
         QVERIFY2(info.contains(QByteArray("Pages:           1\n")), info.constData());
         // The page is the panel's size at 96 pixels per inch, in whole points.
@@ -339,7 +393,7 @@ class ReportChartTest : public QObject {
         QVERIFY2(!pdfinfo.isEmpty() && !pdftoppm.isEmpty() && !pdftotext.isEmpty(),
                  "poppler-utils is needed");
         const QString pdf = dir_.filePath(QStringLiteral("informe.pdf"));
-        const Outcome outcome = RunInforme(QStringList{"--pdf", pdf, fixture_} + options);
+        const Outcome outcome = RunReport(QStringList{"--pdf", pdf, fixture_} + options);
         QCOMPARE(outcome.err,
                  FixtureWarnings(fixture_, options.isEmpty() ? QList<int>{} : QList<int>{2, 3, 8}));
         QCOMPARE(outcome.exitCode, 0);
@@ -375,7 +429,7 @@ class ReportChartTest : public QObject {
 
         // The chart as the program draws it for that record, to measure the page against.
         const QString png = dir_.filePath(QStringLiteral("uno.png"));
-        QCOMPARE(RunInforme({"--grafico", chosen ? "2" : "1", png, fixture_}).exitCode, 0);
+        QCOMPARE(RunReport({"--grafico", chosen ? "2" : "1", png, fixture_}).exitCode, 0);
         const QImage chart(png);
         const int greyInChart = CountPixels(chart, [](QRgb c) { return c == kChartGrey; });
         const int greyOnPage = CountPixels(page, [](QRgb c) { return c == kChartGrey; });
@@ -384,6 +438,27 @@ class ReportChartTest : public QObject {
                                 .arg(greyOnPage)
                                 .arg(greyInChart)));
         if (!chosen) QVERIFY(CountPixels(page, IsRed) > 100);  // record 1's flat curve is red too
+    }
+
+    // A path and a key copied out of the page are the characters written: letter pairs and
+    // triples that fonts join into one ligature glyph are extracted letter by letter.
+    void pageTextAsWritten() {
+        const QString pdftotext = Tool("pdftotext");
+        QVERIFY2(!pdftotext.isEmpty(), "poppler-utils is needed");
+        const QString folder = dir_.filePath(QStringLiteral("oficina affl waffle"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/fluff-fijo.tbl");
+        const QByteArray key = "Ruffle fifty flo";
+        QVERIFY(WriteFile(file, Record(key, "150,00", Repeat("1,50", 100), "\t10,00\t20,50")));
+        const QString pdf = dir_.filePath(QStringLiteral("letras.pdf"));
+        QCOMPARE(RunInforme({"--pdf", pdf, file}).exitCode, 0);
+        const QString text = QString::fromUtf8(RunProgram(pdftotext, {"-raw", pdf, "-"}).out);
+        for (const QString& written :
+             {QDir::toNativeSeparators(file), QString::fromLatin1(key), QStringLiteral("Gráfico")})
+            QVERIFY2(text.contains(written), qPrintable(written + "\n in: " + text));
+        for (QChar ligature = QChar(0xFB00); ligature <= QChar(0xFB06);
+             ligature = QChar(ligature.unicode() + 1))
+            QVERIFY2(!text.contains(ligature), qPrintable(text));
     }
 
     // What an examiner reads on each page: the record named, what its times tell and with
@@ -397,13 +472,12 @@ class ReportChartTest : public QObject {
         // Each page's words, each space between them one space, ligatures as letters.
         auto pages = [&](const QStringList& args) {
             const QString pdf = dir_.filePath(QStringLiteral("texto.pdf"));
-            const Outcome outcome = RunInforme(QStringList{"--pdf", pdf} + args);
+            const Outcome outcome = RunReport(QStringList{"--pdf", pdf} + args);
             QStringList texts;
             if (outcome.exitCode != 0) return texts;
             const QString text =
                 QString::fromUtf8(RunProgram(pdftotext, {"-layout", pdf, "-"}).out);
-            for (QString page : text.split('\f', Qt::SkipEmptyParts))
-                texts << page.replace(QChar(0xFB01), QStringLiteral("fi")).simplified();
+            for (QString page : text.split('\f', Qt::SkipEmptyParts)) texts << page.simplified();
             return texts;
         };
         const QString today = QDate::currentDate().toString(QStringLiteral("d/M/yyyy"));
@@ -506,7 +580,7 @@ class ReportChartTest : public QObject {
         QVERIFY2(QFileInfo(pdf).size() <= 27 * 10'000,
                  QByteArray::number(QFileInfo(pdf).size()).constData());
         // Not on a pipe.
-        const Outcome piped = RunInforme({"--pdf", pdf, file});
+        const Outcome piped = RunReport({"--pdf", pdf, file});
         QCOMPARE(piped.exitCode, 0);
         QVERIFY2(!piped.err.contains("página"), piped.err.constData());
     }

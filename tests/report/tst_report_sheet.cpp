@@ -18,7 +18,8 @@ namespace {
 constexpr const char* kPython = "/usr/bin/python3";
 
 // Prints the workbook as JSON: its sheets, the frozen cell, every cell of "Registros" as
-// [value, type, number format] and the charts of "Gráficos" with their series' ranges.
+// [value, type, number format], the charts of "Gráficos" with their series' ranges and each
+// sheet's page set-up.
 constexpr const char* kDump = R"(
 import json, sys, openpyxl
 book = openpyxl.load_workbook(sys.argv[1])
@@ -32,6 +33,15 @@ if 'Gráficos' in book.sheetnames:
         charts.append({'kind': chart.tagname, 'values': s.val.numRef.f,
                        'categories': s.cat.strRef.f if s.cat.strRef else s.cat.numRef.f})
 out['charts'] = charts
+def setup(ws):
+    return {'orientation': ws.page_setup.orientation, 'paper': ws.page_setup.paperSize,
+            'fitToPage': bool(ws.sheet_properties.pageSetUpPr and ws.sheet_properties.pageSetUpPr.fitToPage),
+            # an absent fitToWidth or fitToHeight is 1, by the file format
+            'fitWidth': 1 if ws.page_setup.fitToWidth is None else ws.page_setup.fitToWidth,
+            'fitHeight': 1 if ws.page_setup.fitToHeight is None else ws.page_setup.fitToHeight,
+            'scale': ws.page_setup.scale, 'titleRows': ws.print_title_rows,
+            'breaks': [b.id for b in ws.row_breaks.brk]}
+out['setup'] = {name: setup(book[name]) for name in book.sheetnames}
 print(json.dumps(out))
 )";
 
@@ -69,7 +79,7 @@ class ReportSheetTest : public QObject {
 
     void typedCells() {
         const QString xlsx = dir_.filePath(QStringLiteral("hoja.xlsx"));
-        const Outcome outcome = RunInforme({"--xlsx", xlsx, fixture_, keys_});
+        const Outcome outcome = RunReport({"--xlsx", xlsx, fixture_, keys_});
         QCOMPARE(outcome.exitCode, 0);
         QCOMPARE(outcome.err, FixtureWarnings(fixture_));
         const QJsonObject book = Open(xlsx);
@@ -104,7 +114,16 @@ class ReportSheetTest : public QObject {
         QCOMPARE(cell(2, 3)[0].toString(), QStringLiteral("ajeno"));
         QCOMPARE(cell(2, 5)[0].toString(),
                  QStringLiteral("el tiempo del número 03 no es un número («abc»)"));
-        QCOMPARE(cell(2, 11), QJsonArray({4.9375, "n", "0.00"}));
+        // Its mean, 19,75 s / 4, rounded to the hundredth half away from zero: the cell holds
+        // what it shows.
+        QCOMPARE(cell(2, 11), QJsonArray({4.94, "n", "0.00"}));
+        // Its numbers not reached are empty cells, which a spreadsheet's mean leaves out.
+        QCOMPARE(cell(2, 18 + 3)[0], QJsonValue());
+        QCOMPARE(cell(2, 18 + 50)[0], QJsonValue());
+        QCOMPARE(cell(2, 18 + 4), QJsonArray({2.5, "n", "0.00"}));
+        // Every number reached: the order, and so the halves, are not known.
+        for (int column : {14, 15}) QCOMPARE(cell(1, column)[0], QJsonValue());
+        QCOMPARE(cell(1, 16), QJsonArray({"no consta el orden", "s", "General"}));
         // A basic record has no corrected time, correction or preliminary task.
         for (int column : {7, 8, 9}) QCOMPARE(cell(7, column)[0], QJsonValue());
 
@@ -116,13 +135,25 @@ class ReportSheetTest : public QObject {
         QCOMPARE(cell(second + 2, 2), QJsonArray({"007", "s", "General"}));
         QCOMPARE(cell(second, 10)[0].toInt(), 10);
         QCOMPARE(cell(second, 17)[0].toString(), QStringLiteral("00 02 04 06 08"));
+        // An even test stopped after 18 ran ascending: its halves are given.
+        QCOMPARE(cell(second, 14), QJsonArray({12.5, "n", "0.00"}));
+        QCOMPARE(cell(second, 15), QJsonArray({12.5, "n", "0.00"}));
+        QCOMPARE(cell(second, 16), QJsonArray({1, "n", "0.00"}));
+        // With --orden the examiner's order holds for the records it names.
+        const Outcome ordered =
+            RunReport({"--xlsx", xlsx, "--orden", "descendente:1", "--numeros", "todos", fixture_});
+        QCOMPARE(ordered.exitCode, 0);
+        const QJsonArray orderedRows = Open(xlsx)["rows"].toArray();
+        QCOMPARE(orderedRows[1].toArray()[16].toArray(), QJsonArray({1, "n", "0.00"}));
+        QCOMPARE(orderedRows[6].toArray()[16].toArray(),
+                 QJsonArray({"no consta el orden", "s", "General"}));
     }
 
     // A chart of each chosen record of each file, over the numbers its times reached (an even
     // test's even numbers only).
     void chartsOfChosenRecords() {
         const QString xlsx = dir_.filePath(QStringLiteral("graficos.xlsx"));
-        const Outcome outcome = RunInforme({"--xlsx", xlsx, "--registros", "1,8", fixture_, keys_});
+        const Outcome outcome = RunReport({"--xlsx", xlsx, "--registros", "1,8", fixture_, keys_});
         QCOMPARE(outcome.exitCode, 0);
         const QJsonObject book = Open(xlsx);
         QCOMPARE(book["sheets"].toArray(), QJsonArray({"Registros", "Gráficos"}));
@@ -140,6 +171,19 @@ class ReportSheetTest : public QObject {
                  QStringLiteral("'Gráficos'!$B$106:$B$205"));
         QCOMPARE(charts[2].toObject()["values"].toString(),
                  QStringLiteral("'Gráficos'!$B$209:$B$258"));
+
+        // Printed: the records across A4 pages one page wide, the header row on each; each
+        // chart with its numbers on a page of its own.
+        const QJsonObject records = book["setup"].toObject()["Registros"].toObject();
+        QCOMPARE(records["orientation"].toString(), QStringLiteral("landscape"));
+        QCOMPARE(records["paper"].toVariant().toInt(), 9);
+        QCOMPARE(records["fitToPage"].toBool(), true);
+        QCOMPARE(records["fitWidth"].toInt(), 1);
+        QCOMPARE(records["fitHeight"].toInt(), 0);
+        QCOMPARE(records["titleRows"].toString(), QStringLiteral("$1:$1"));
+        const QJsonObject chartsSheet = book["setup"].toObject()["Gráficos"].toObject();
+        QCOMPARE(chartsSheet["fitToPage"].toBool(), false);
+        QCOMPARE(chartsSheet["breaks"].toArray(), QJsonArray({103, 206}));
     }
 };
 

@@ -3,6 +3,9 @@
 // every error with its exit code and message; the results file is never written.
 
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -19,22 +22,24 @@ namespace {
 // At 80 columns, the width of anything that is not a terminal.
 const QByteArray kTable = QByteArray(
     R"(Reg. Clave               Edición    Total Aciertos  Media Mediana    DT 2.ª/1.ª
-   1 5/3/1993            completa  150,00      100   1,50    1,50  0,00    1,00
-   2 Ana                 ajeno      19,75        4   4,94    2,75  5,07    0,27
+   1 5/3/1993            completa  150,00      100   1,50    1,50  0,00     n/c
+   2 Ana                 ajeno      19,75        4   4,94    2,75  5,07     n/c
    3                     completa    0,00        0
    4 Una línea cualquier ajeno                   0
    5                     ajeno                   0
-   6 Núñez               completa   50,00      100   0,50    0,50  0,00    1,00
+   6 Núñez               completa   50,00      100   0,50    0,50  0,00     n/c
    7 Pérez, "J"          básica      0,00        0
-   8 Curva               completa    0,00      100   2,23    2,23  1,16    1,00
-   9 Curva b             básica      0,00      100   2,23    2,23  1,16    0,96
+   8 Curva               completa    0,00      100   2,23    2,23  1,16     n/c
+   9 Curva b             básica      0,00      100   2,23    2,23  1,16     n/c
 
 Tiempos en segundos. Total: el tiempo total guardado en el registro
 (tiempo_total del CSV). Aciertos: números con un tiempo mayor que 0; Media,
 Mediana y DT (desviación típica): del tiempo por número de los aciertos.
 2.ª/1.ª: el tiempo de la segunda mitad de los aciertos dividido por el de la
-primera. ajeno: no es un registro de VADOV; el aviso de la salida de errores
-dice por qué.
+primera, en el orden del test. n/c: no consta el orden del test (todos los
+números de la serie alcanzados, o los tiempos no lo dicen); dese con --orden.
+ajeno: no es un registro de VADOV; el aviso de la salida de errores dice por
+qué.
 )");
 
 // The 100 times of VaryingTimes as CSV cells.
@@ -55,7 +60,7 @@ QByteArray Cells(const QByteArray& cell, int times, char separator) {
 }
 
 // The CSV expected of the fixture, written out here from what the file holds; file is the
-// results file's name as given.
+// results file's name as given. A number not reached (its time reads 0) is an empty cell.
 QByteArray ExpectedCsv(char s, char d, const QByteArray& file) {
     auto num = [d](QByteArray text) { return text.replace('.', d); };
     QByteArray header = "registro,clave,campos,tiempo_total,correccion,tarea_preliminar";
@@ -69,16 +74,16 @@ QByteArray ExpectedCsv(char s, char d, const QByteArray& file) {
     csv += "1" + S + "5/3/1993" + S + "104" + S + num("150.00") + S + num("10.00") + S +
            num("20.50") + Cells(num("1.50"), 100, s) + end;
     csv += "2" + S + "Ana" + S + "102" + S + num("19.75") + S + S + S + num("12.5") + S + "3" + S +
-           num("1.75") + S + "0" + S + num("2.5") + Cells(num("0.00"), 95, s) + S + file + S +
+           num("1.75") + S + S + num("2.5") + Cells("", 95, s) + S + file + S +
            "el tiempo del número 03 no es un número («abc»)\r\n";
     csv += "3" + S + S + "104" + S + num("0.00") + S + num("0.00") + S + num("0.00") +
-           Cells(num("0.00"), 100, s) + end;
+           Cells("", 100, s) + end;
     csv += "4" + S + "Una línea cualquier" + S + "1" + S + S + S + Cells("", 100, s) + noTab;
     csv += "5" + S + S + "1" + S + S + S + Cells("", 100, s) + noTab;
     csv += "6" + S + "Núñez" + S + "104" + S + num("50.00") + S + num("-5.00") + S + num("0.00") +
            Cells(num("0.50"), 100, s) + end;
     csv += "7" + S + "\"Pérez, \"\"J\"\"\"" + S + "102" + S + num("0.00") + S + S +
-           Cells(num("0.00"), 100, s) + end;
+           Cells("", 100, s) + end;
     csv += "8" + S + "Curva" + S + "104" + S + num("0.00") + S + num("3.00") + S + num("12.00") +
            VaryingCells(1, s, d) + end;
     csv += "9" + S + "Curva b" + S + "102" + S + num("0.00") + S + S + VaryingCells(2, s, d) + end;
@@ -137,7 +142,7 @@ class ReportTextTest : public QObject {
 
     // One line per record the chooser lists, a record hidden behind a byte 26 not among them.
     void table() {
-        const Outcome outcome = RunInforme({fixture_});
+        const Outcome outcome = RunReport({fixture_});
         QCOMPARE(outcome.exitCode, 0);
         QCOMPARE(outcome.out, kTable);
         QCOMPARE(outcome.err, FixtureWarnings(fixture_));
@@ -172,7 +177,7 @@ class ReportTextTest : public QObject {
         QFETCH(QByteArray, expected);
         args.replaceInStrings(QRegularExpression("^@$"), fixture_);
         QFile::remove(Path(output));
-        const Outcome outcome = RunInforme(args, dir_.path());
+        const Outcome outcome = RunReport(args, dir_.path());
         QCOMPARE(outcome.err, FixtureWarnings(fixture_));
         QCOMPARE(outcome.exitCode, 0);
         QCOMPARE(output.isEmpty() ? outcome.out : ReadFile(Path(output)), expected);
@@ -224,14 +229,22 @@ class ReportTextTest : public QObject {
         auto quoted = [](const QByteArray& text, char separator) {
             return text.contains(separator) ? '"' + text + '"' : text;
         };
-        QByteArray expected, expectedSpanish;
-        QByteArray bytes;
-        for (int k = 1; bytes.size() < 3 * 64 * 1024; ++k) {
+        // A time that is no number above 0 is a number not reached: an empty cell.
+        const bool reached = cell != "0" && !cell.startsWith('-');
+        const QByteArray timeCell = reached ? cell : QByteArray();
+        // A record of the program's first, so that the file is a results file.
+        QByteArray bytes = Record("bien", "1,00", Repeat("1,00", 100), "\t0,00\t0,00");
+        QByteArray expected =
+            "1,bien,104,1.00,0.00,0.00" + Cells("1.00", 100, ',') + "," + path.toUtf8() + ",\r\n";
+        QByteArray expectedSpanish =
+            "1;bien;104;1,00;0,00;0,00" + Cells("1,00", 100, ';') + ";" + path.toUtf8() + ";\r\n";
+        for (int k = 2; bytes.size() < 3 * 64 * 1024; ++k) {
             bytes += line;
             QByteArray numbers, numbersSpanish;
             for (int i = 0; i < 103; ++i) {
-                numbers += "," + cell;
-                numbersSpanish += ";" + QByteArray(cell).replace('.', ',');
+                const QByteArray shown = i < 3 ? cell : timeCell;
+                numbers += "," + shown;
+                numbersSpanish += ";" + QByteArray(shown).replace('.', ',');
             }
             expected += QByteArray::number(k) + ",clave,104" + numbers + "," + path.toUtf8() + "," +
                         quoted(warning, ',') + "\r\n";
@@ -241,11 +254,11 @@ class ReportTextTest : public QObject {
         QVERIFY(WriteFile(path, bytes));
         const QByteArray header = ExpectedCsv(',', '.', {});
         const QByteArray headerSpanish = ExpectedCsv(';', ',', {});
-        const Outcome standard = RunInforme({"--csv", path});
+        const Outcome standard = RunReport({"--csv", path});
         QCOMPARE(standard.exitCode, 0);
         QCOMPARE(standard.out, header.left(header.indexOf('\n') + 1) + expected);
-        QCOMPARE(standard.err.count('\n'), warning.isEmpty() ? 0 : int(bytes.count('\n')));
-        const Outcome spanish = RunInforme({"--csv-es", path});
+        QCOMPARE(standard.err.count('\n'), warning.isEmpty() ? 0 : int(bytes.count('\n')) - 1);
+        const Outcome spanish = RunReport({"--csv-es", path});
         QCOMPARE(spanish.exitCode, 0);
         QCOMPARE(spanish.out,
                  headerSpanish.left(headerSpanish.indexOf('\n') + 1) + expectedSpanish);
@@ -257,7 +270,7 @@ class ReportTextTest : public QObject {
     void figuresInTheTable() {
         const QString path = Path(QStringLiteral("cifras.tbl"));
         QVERIFY(WriteFile(path, FiguresBytes()));
-        const Outcome outcome = RunInforme({path});
+        const Outcome outcome = RunReport({path});
         QCOMPARE(outcome.err, QByteArray());
         QCOMPARE(outcome.exitCode, 0);
         const QList<QByteArray> lines = outcome.out.split('\n');
@@ -293,8 +306,46 @@ class ReportTextTest : public QObject {
         QVERIFY(onTerminal(50).contains("Clave"));
     }
 
+    // A column is shown when the terminal has room for it to the last character, not one
+    // character before: at each width that a column exactly fills, and one less.
+    void columnThatExactlyFills_data() {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QString>("lastTitle");
+        QTest::newRow("ratio fills 79") << 79 << QStringLiteral("2.ª/1.ª");
+        QTest::newRow("78") << 78 << QStringLiteral("DT");
+        QTest::newRow("corrected fills 89") << 89 << QStringLiteral("Corregido");
+        QTest::newRow("88") << 88 << QStringLiteral("2.ª/1.ª");
+        QTest::newRow("correction fills 100") << 100 << QStringLiteral("Corrección");
+        QTest::newRow("99") << 99 << QStringLiteral("Corregido");
+        QTest::newRow("slowest fill 127") << 127 << QStringLiteral("Más lentos");
+        QTest::newRow("126") << 126 << QStringLiteral("Tarea prel.");
+    }
+    void columnThatExactlyFills() {
+        QFETCH(int, columns);
+        QFETCH(QString, lastTitle);
+        const QString path = Path(QStringLiteral("cifras.tbl"));
+        QVERIFY(WriteFile(path, FiguresBytes()));
+        const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+        QVERIFY2(!script.isEmpty(), "script (util-linux) is needed");
+        const QString command =
+            QStringLiteral("stty cols %1; '%2' '%3'").arg(columns).arg(VADOV_INFORME, path);
+        const QStringList lines =
+            QString::fromUtf8(RunProgram(script, {"-qec", command, "/dev/null"}).out)
+                .replace("\r\n", "\n")
+                .split('\n');
+        QVERIFY2(lines[0].endsWith(" " + lastTitle), qPrintable(lines[0]));
+        // The full line of the widest record fills the terminal exactly when the last column
+        // does; none is longer.
+        int longest = 0;
+        for (const QString& line : lines) longest = std::max(longest, int(line.size()));
+        QVERIFY2(longest <= columns, qPrintable(lines.join('\n')));
+        if (columns == 79 || columns == 89 || columns == 100 || columns == 127)
+            QCOMPARE(longest, columns);
+    }
+
     // Lines that are not the program's records: marked in the table and the CSV, one warning
-    // each on the standard error naming the record, and the exit code of a file read.
+    // each on the standard error naming the record, and the exit code of a file read; a file
+    // of such lines only is refused by every output.
     void foreignRecords_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QByteArray>("reason");
@@ -335,11 +386,28 @@ class ReportTextTest : public QObject {
         QFETCH(QByteArray, bytes);
         QFETCH(QByteArray, reason);
         QFETCH(QByteArray, total);
+        // Alone, the lines are no results file: an error of their own, and no output.
+        const QString alone = Path(QStringLiteral("solo-ajeno.tbl"));
+        QVERIFY(WriteFile(alone, bytes));
+        for (const QStringList& args : {QStringList{alone}, QStringList{"--csv", alone},
+                                        QStringList{"--xlsx", Path("ajeno.xlsx"), alone},
+                                        QStringList{"--pdf", Path("ajeno.pdf"), alone}}) {
+            const Outcome refused = RunReport(args);
+            QCOMPARE(refused.exitCode, 5);
+            QCOMPARE(refused.out, QByteArray());
+            QVERIFY2(refused.err.endsWith(Message(alone +
+                                                  ": no es un fichero de resultados de VADOV: "
+                                                  "ninguna de sus líneas es un registro de VADOV")),
+                     refused.err.constData());
+        }
+        QVERIFY(!QFile::exists(Path("ajeno.xlsx")) && !QFile::exists(Path("ajeno.pdf")));
+        // After them a record of the program's makes the file a results file.
         const QString path = Path(QStringLiteral("ajeno.tbl"));
-        QVERIFY(WriteFile(path, bytes));
+        QVERIFY(WriteFile(path, bytes + (bytes.endsWith("\r\n") ? "" : "\r\n") +
+                                    Record("Bien", "1,00", Repeat("1,00", 100), "\t0,00\t0,00")));
         const QByteArray warning = "vadov-informe: " + path.toUtf8() +
                                    ": registro 1: no es un registro de VADOV: " + reason + "\n";
-        const Outcome table = RunInforme({path});
+        const Outcome table = RunReport({path});
         QCOMPARE(table.exitCode, 0);
         const QStringList rows = QString::fromUtf8(table.out).split('\n');
         QCOMPARE(rows[1].mid(25, 5), QStringLiteral("ajeno"));
@@ -351,7 +419,7 @@ class ReportTextTest : public QObject {
         QVERIFY2(!table.err.contains("registro 2:") || bytes.count("\r") > 1,
                  table.err.constData());
 
-        const Outcome csv = RunInforme({"--csv", path});
+        const Outcome csv = RunReport({"--csv", path});
         QCOMPARE(csv.exitCode, 0);
         QCOMPARE(csv.err, table.err);
         const QByteArray row = csv.out.split('\n')[1];
@@ -378,12 +446,12 @@ class ReportTextTest : public QObject {
             }
             return cells;
         };
-        const Outcome standard = RunInforme({"--csv", path});
+        const Outcome standard = RunReport({"--csv", path});
         QCOMPARE(standard.exitCode, 0);
         QCOMPARE(firstCells(standard.out),
                  (QList<QByteArray>{"1,Pérez; J", "2,\"Pérez, J\"", "3,=1+2", "4,+34 600", "5,-5",
                                     "6,@suma", "7,1/12/2026", "8,a=b"}));
-        const Outcome spanish = RunInforme({"--csv-es", path});
+        const Outcome spanish = RunReport({"--csv-es", path});
         QCOMPARE(spanish.exitCode, 0);
         QCOMPARE(firstCells(spanish.out),
                  (QList<QByteArray>{"1;\"Pérez; J\"", "2;Pérez, J", "3;'=1+2", "4;'+34 600",
@@ -395,7 +463,7 @@ class ReportTextTest : public QObject {
         const QString second = Path(QStringLiteral("segundo.tbl"));
         QVERIFY(WriteFile(second, Record("Curva c", "0,00", VaryingTimes(3), "\t0,00\t0,00") +
                                       Record("Otra", "0,00", Repeat("0,00", 100))));
-        const Outcome table = RunInforme({"--clave", "Curva", fixture_, second});
+        const Outcome table = RunReport({"--clave", "Curva", fixture_, second});
         QCOMPARE(table.exitCode, 0);
         QCOMPARE(table.err, QByteArray());
         const QList<QByteArray> rows = table.out.split('\n');
@@ -410,7 +478,7 @@ class ReportTextTest : public QObject {
         QVERIFY2(rows[3].startsWith(second.toUtf8() + "    1 Curva c"), rows[3].constData());
         QCOMPARE(rows[4], QByteArray());
 
-        const Outcome csv = RunInforme({"--csv", "-", fixture_, second});
+        const Outcome csv = RunReport({"--csv", "-", fixture_, second});
         QCOMPARE(csv.exitCode, 0);
         const QList<QByteArray> lines = csv.out.split('\n');
         QCOMPARE(lines.size(), 1 + kFixtureRecords + 2 + 1);
@@ -420,13 +488,13 @@ class ReportTextTest : public QObject {
         QVERIFY(lines[kFixtureRecords + 1].startsWith("1,Curva c,104,"));
         QVERIFY(lines[kFixtureRecords + 1].endsWith("," + second.toUtf8() + ",\r"));
         QVERIFY(lines[kFixtureRecords + 2].startsWith("2,Otra,102,"));
-        const Outcome chosen = RunInforme({"--csv", "--clave=Curva c", fixture_, second});
+        const Outcome chosen = RunReport({"--csv", "--clave=Curva c", fixture_, second});
         QCOMPARE(chosen.out.count('\n'), 2);
         QVERIFY(chosen.out.split('\n')[1].startsWith("1,Curva c,"));
     }
 
     void helpAndVersion() {
-        const Outcome help = RunInforme({"--ayuda"});
+        const Outcome help = RunReport({"--ayuda"});
         QCOMPARE(help.exitCode, 0);
         QVERIFY(help.out.startsWith("Uso: vadov-informe [OPCIONES] FICHERO...\n"));
         for (const char* option :
@@ -434,8 +502,8 @@ class ReportTextTest : public QObject {
               "--xlsx SALIDA.xlsx", "--clave CLAVE", "--registros LISTA", "--numeros", "--orden",
               "--edicion", "--version", "Códigos de salida"})
             QVERIFY2(help.out.contains(option), option);
-        QCOMPARE(RunInforme({"-h"}).out, help.out);
-        const Outcome version = RunInforme({"--version"});
+        QCOMPARE(RunReport({"-h"}).out, help.out);
+        const Outcome version = RunReport({"--version"});
         QCOMPARE(version.exitCode, 0);
         QVERIFY2(QRegularExpression("^vadov-informe \\d+\\.\\d+\\.\\d+\\n$")
                      .match(QString::fromUtf8(version.out))
@@ -473,9 +541,6 @@ class ReportTextTest : public QObject {
             << UsageMessage(
                    "valor no válido para --numeros: «pares:2-1» (tras «:», números de "
                    "registro desde 1 y tramos, como 1,3-5)");
-        QTest::newRow("no record with the key")
-            << QStringList{"--pdf", "i.pdf", "--clave", "Zoe", "@"} << 3
-            << Message("@: ningún registro tiene una clave que empiece por «Zoe»");
         QTest::newRow("chart without arguments") << QStringList{"@", "--grafico"} << 1
                                                  << UsageMessage("falta el argumento de --grafico");
         QTest::newRow("chart without output")
@@ -513,18 +578,51 @@ class ReportTextTest : public QObject {
         QTest::newRow("record list without a report")
             << QStringList{"--registros", "1", "@"} << 1
             << UsageMessage("--registros solo vale con --pdf o --xlsx");
-        QTest::newRow("chart options without a chart")
-            << QStringList{"--csv", "--numeros", "pares", "@"} << 1
-            << UsageMessage("--numeros solo vale con --grafico o --pdf");
+        QTest::newRow("edition without a picture")
+            << QStringList{"--csv", "--edicion", "basica", "@"} << 1
+            << UsageMessage("--edicion solo vale con --grafico o --pdf");
+        // One output, named once: a second would silently replace the first.
+        for (const QStringList& twice :
+             {QStringList{"--pdf", "a.pdf", "--pdf", "b.pdf"},
+              QStringList{"--xlsx", "a.xlsx", "--xlsx=b.xlsx"}, QStringList{"--csv", "--csv"},
+              QStringList{"--csv-es", "a.csv", "--csv-es", "b.csv"},
+              QStringList{"--grafico", "1", "a.png", "--grafico", "2", "b.png"}}) {
+            QTest::addRow("%s twice", qPrintable(twice[0]))
+                << twice + QStringList{"@"} << 1
+                << UsageMessage(twice[0] +
+                                " se ha dado dos veces: el informe tiene una sola salida");
+        }
+        // A key that no record has: the same for every output, and nothing written.
+        for (const QStringList& output :
+             {QStringList{}, QStringList{"--csv"}, QStringList{"--csv-es", "%/c.csv"},
+              QStringList{"--xlsx", "%/h.xlsx"}, QStringList{"--pdf", "i.pdf"}}) {
+            QTest::addRow("no record with the key, %s",
+                          output.isEmpty() ? "table" : qPrintable(output[0]))
+                << output + QStringList{"--clave", "Zoe", "@"} << 3
+                << Message("@: ningún registro tiene una clave que empiece por «Zoe»");
+        }
+        QTest::newRow("no record with the key in two files")
+            << QStringList{"--csv", "--clave", "Zoe", "@", "%/otro.tbl"} << 3
+            << Message("ningún registro tiene una clave que empiece por «Zoe»");
 
         QTest::newRow("no such file")
             << QStringList{"%/no.tbl"} << 2
-            << Message("%/no.tbl: " + QString::fromStdString(IoErrorText(2)));
+            << Message("%/no.tbl: no existe ese fichero (Fichero no encontrado)");
         QTest::newRow("no such folder")
             << QStringList{"--csv", "%/no/datos.tbl"} << 2
-            << Message("%/no/datos.tbl: " + QString::fromStdString(IoErrorText(3)));
-        QTest::newRow("a folder") << QStringList{"--pdf", "i.pdf", "%"} << 2
-                                  << Message("%: " + QString::fromStdString(IoErrorText(5)));
+            << Message(
+                   "%/no/datos.tbl: no existe: no hay carpeta «%/no» (Trayectoria no encontrada)");
+        for (const QStringList& output :
+             {QStringList{}, QStringList{"--csv"}, QStringList{"--xlsx", "%/h.xlsx"},
+              QStringList{"--pdf", "i.pdf"}, QStringList{"--grafico", "1", "g.png"}}) {
+            QTest::addRow("a folder, %s", output.isEmpty() ? "table" : qPrintable(output[0]))
+                << output + QStringList{"%"} << 2
+                << Message("%: es una carpeta, no un fichero de resultados");
+        }
+        QTest::newRow("a device") << QStringList{"--csv", "%/vacio-entrada"} << 2
+                                  << Message(
+                                         "%/vacio-entrada: no es un fichero regular (es un "
+                                         "dispositivo, una tubería o un «socket»)");
 
         QTest::newRow("chart of a record past the end")
             << QStringList{"--grafico", "10", "g.png", "@"} << 3
@@ -532,6 +630,12 @@ class ReportTextTest : public QObject {
         QTest::newRow("report of records past the end")
             << QStringList{"--pdf", "i.pdf", "--registros", "2,8-12", "@"} << 3
             << Message("@: no hay registro 10 (el fichero tiene 9 registros)");
+        QTest::newRow("workbook of records past the end")
+            << QStringList{"--xlsx", "%/h.xlsx", "--registros", "2,8-12", "@"} << 3
+            << Message("@: no hay registro 10 (el fichero tiene 9 registros)");
+        QTest::newRow("workbook of records past the end of two files")
+            << QStringList{"--xlsx", "%/h.xlsx", "--registros", "12", "@", "%/otro.tbl"} << 3
+            << Message("los ficheros no tienen ninguno de los registros de --registros");
         QTest::newRow("the hidden line is no record")
             << QStringList{"--grafico", "10", "g.svg", "@"} << 3
             << Message("@: no hay registro 10 (el fichero tiene 9 registros)");
@@ -539,23 +643,22 @@ class ReportTextTest : public QObject {
         for (const char* option : {"--csv", "--csv-es"}) {
             QTest::addRow("%s into a missing folder", option)
                 << QStringList{option, "%/no/s.csv", "@"} << 4
-                << Message("%/no/s.csv: " + QString::fromStdString(IoErrorText(3)));
+                << Message("%/no/s.csv: no existe la carpeta «%/no»");
         }
         QTest::newRow("xlsx into a missing folder")
             << QStringList{"--xlsx", "%/no/h.xlsx", "@"} << 4
-            << Message("%/no/h.xlsx: " + QString::fromStdString(IoErrorText(3)));
+            << Message("%/no/h.xlsx: no existe la carpeta «%/no»");
         QTest::newRow("xlsx onto a folder")
             << QStringList{"--xlsx", "%/carpeta.xlsx", "@"} << 4
-            << Message("%/carpeta.xlsx: " + QString::fromStdString(IoErrorText(5)));
-        QTest::newRow("csv onto a folder")
-            << QStringList{"--csv", "%", "@"} << 4
-            << Message("%: " + QString::fromStdString(IoErrorText(5)));
+            << Message("%/carpeta.xlsx: es una carpeta, no se escribe en ella");
+        QTest::newRow("csv onto a folder") << QStringList{"--csv", "%", "@"} << 4
+                                           << Message("%: es una carpeta, no se escribe en ella");
         QTest::newRow("chart into a missing folder")
             << QStringList{"--grafico", "1", "%/no/g.png", "@"} << 4
-            << Message("%/no/g.png: " + QString::fromStdString(IoErrorText(3)));
+            << Message("%/no/g.png: no existe la carpeta «%/no»");
         QTest::newRow("report into a missing folder")
             << QStringList{"--pdf", "%/no/i.pdf", "@"} << 4
-            << Message("%/no/i.pdf: " + QString::fromStdString(IoErrorText(3)));
+            << Message("%/no/i.pdf: no existe la carpeta «%/no»");
         QTest::newRow("csv onto the results file")
             << QStringList{"--csv", "%/enlace.csv", "@"} << 4
             << Message("%/enlace.csv: es el fichero de resultados, en el que no se escribe");
@@ -569,7 +672,9 @@ class ReportTextTest : public QObject {
         // device is a node of the test's own, so that no system device can be replaced.
         QTest::newRow("csv to a device")
             << QStringList{"--csv", "%/lleno", "@"} << 4
-            << Message("%/lleno: " + QString::fromStdString(IoErrorText(5)));
+            << Message(
+                   "%/lleno: no es un fichero regular (es un dispositivo, una tubería o un "
+                   "«socket»): solo se escribe en ficheros");
     }
 
     void errors() {
@@ -578,17 +683,23 @@ class ReportTextTest : public QObject {
         QFETCH(QByteArray, message);
         args.replaceInStrings(QRegularExpression("^@$"), fixture_);
         args.replaceInStrings(QRegularExpression("^%"), dir_.path());
-        if (args.contains(dir_.path() + "/lleno") && !MakeFullDevice(dir_.path() + "/lleno")) {
+        if (args.contains(dir_.path() + "/lleno") && !QFileInfo::exists(dir_.path() + "/lleno") &&
+            !MakeFullDevice(dir_.path() + "/lleno")) {
+            QSKIP("device nodes can be made only by root, and not on Windows");
+        }
+        const QString empty = dir_.path() + "/vacio-entrada";
+        if (args.contains(empty) && !QFileInfo::exists(empty) && !MakeDeviceNode(empty, 3)) {
             QSKIP("device nodes can be made only by root, and not on Windows");
         }
         message.replace("@:", fixture_.toUtf8() + ':');
         message.replace("%", dir_.path().toUtf8());
-        const Outcome outcome = RunInforme(args, dir_.path());
+        const Outcome outcome = RunReport(args, dir_.path());
         // The warnings of the records read before the output failed are tested elsewhere.
         QCOMPARE(WithoutWarnings(outcome.err), message);
         QCOMPARE(outcome.exitCode, exitCode);
         QCOMPARE(outcome.out, QByteArray());
-        for (const char* made : {"g.png", "g.svg", "i.pdf"}) QVERIFY(!QFile::exists(Path(made)));
+        for (const char* made : {"g.png", "g.svg", "i.pdf", "h.xlsx", "c.csv", "a.pdf", "b.pdf"})
+            QVERIFY(!QFile::exists(Path(made)));
     }
 
     // The chart and the report are drawn by the picture program, found where it is installed
@@ -610,7 +721,7 @@ class ReportTextTest : public QObject {
         QVERIFY(!QFile::exists(chart));
         const Outcome csv = RunProgram(informe, {"--csv", fixture_});
         QCOMPARE(csv.exitCode, 0);
-        QCOMPARE(csv.out, RunInforme({"--csv", fixture_}).out);
+        QCOMPARE(csv.out, RunReport({"--csv", fixture_}).out);
 
         QVERIFY(QDir().mkpath(QFileInfo(pictures).path()));
         QVERIFY(QFile::copy(QStringLiteral(VADOV_INFORME_GRAFICOS), pictures));
@@ -621,9 +732,76 @@ class ReportTextTest : public QObject {
         QVERIFY(QFile::remove(chart));
         QCOMPARE(drawn.left(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
         // The same picture as the program built beside vadov-informe draws.
-        QCOMPARE(RunInforme(chartArgs).exitCode, 0);
+        QCOMPARE(RunReport(chartArgs).exitCode, 0);
         QCOMPARE(ReadFile(chart), drawn);
         QVERIFY(QFile::remove(chart));
+    }
+
+    // A file or folder the user may not read or write: the message says so. Run as another
+    // user when the test runs as root, whom no permission stops.
+    void permissionDenied() {
+#ifdef _WIN32
+        QSKIP("POSIX permissions");
+#else
+        QStringList runner;
+        if (::geteuid() == 0) {
+            const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+            if (setpriv.isEmpty()) QSKIP("root, and no setpriv to run as another user");
+            runner = QStringList{setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
+        }
+        const QString folder = Path(QStringLiteral("permisos"));
+        QVERIFY(QDir().mkpath(folder + "/solo-lectura"));
+        const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        const auto before = QFile::permissions(dir_.path());
+        QVERIFY(QFile::setPermissions(dir_.path(), open));
+        QVERIFY(QFile::setPermissions(folder, open));
+        QVERIFY(QFile::setPermissions(folder + "/solo-lectura",
+                                      QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        const QString readable = folder + "/legible.tbl", hidden = folder + "/oculto.tbl",
+                      locked = folder + "/bloqueado.csv";
+        QVERIFY(WriteFile(readable, Record("A", "1,00", Repeat("1,00", 100))));
+        QVERIFY(WriteFile(hidden, Record("A", "1,00", Repeat("1,00", 100))));
+        QVERIFY(WriteFile(locked, "x"));
+        QVERIFY(QFile::setPermissions(readable,
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(QFile::setPermissions(hidden, QFile::WriteOwner));
+        QVERIFY(
+            QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        struct Case {
+            QStringList args;
+            int exitCode;
+            QString message;
+        };
+        const QList<Case> cases = {
+            {{hidden}, 2, hidden + ": permiso denegado: no se puede leer"},
+            {{"--csv", folder + "/solo-lectura/s.csv", readable},
+             4,
+             folder +
+                 "/solo-lectura/s.csv: permiso denegado: no se puede crear un fichero en "
+                 "la carpeta «" +
+                 folder + "/solo-lectura»"},
+            {{"--csv", locked, readable},
+             4,
+             locked + ": permiso denegado: no se puede escribir en el fichero"},
+            {{"--xlsx", folder + "/solo-lectura/h.xlsx", readable},
+             4,
+             folder +
+                 "/solo-lectura/h.xlsx: permiso denegado: no se puede crear un fichero en "
+                 "la carpeta «" +
+                 folder + "/solo-lectura»"},
+        };
+        for (const Case& c : cases) {
+            const QStringList command =
+                runner + QStringList{QStringLiteral(VADOV_INFORME)} + c.args;
+            const Outcome outcome = RunProgram(command.first(), command.mid(1), dir_.path());
+            QCOMPARE(outcome.err, Message(c.message));
+            QCOMPARE(outcome.exitCode, c.exitCode);
+        }
+        QCOMPARE(ReadFile(locked), QByteArray("x"));
+        QVERIFY(QFile::setPermissions(dir_.path(), before));
+#endif
     }
 
     // The table going to a standard output that cannot take it.
@@ -632,10 +810,10 @@ class ReportTextTest : public QObject {
         if (!QFileInfo::exists(device) && !MakeFullDevice(device)) {
             QSKIP("device nodes can be made only by root, and not on Windows");
         }
-        const Outcome outcome = RunInforme({fixture_}, dir_.path(), device);
+        const Outcome outcome = RunReport({fixture_}, dir_.path(), device);
         QCOMPARE(outcome.exitCode, 4);
         QCOMPARE(WithoutWarnings(outcome.err),
-                 Message("salida estándar: " + QString::fromStdString(WriteFailureText())));
+                 Message("salida estándar: el disco está lleno: no cabe la salida"));
     }
 
     // The workbook is put together in a file of the system's temporary folder, which on Windows
@@ -676,14 +854,16 @@ class ReportTextTest : public QObject {
         }
         std::vector<std::string> keys;
         const int code = ListRecordsInFile(device, keys);
-        const Outcome outcome = RunInforme({QString::fromStdString(device)});
+        const Outcome outcome = RunReport({QString::fromStdString(device)});
         if (code == 0) {
-            QCOMPARE(outcome.exitCode, 0);
-            QCOMPARE(outcome.err, QByteArray());
+            // Read as empty: no line of it is a record.
+            QCOMPARE(outcome.exitCode, 5);
         } else {
             QCOMPARE(outcome.exitCode, 2);
             QCOMPARE(outcome.err,
-                     Message(QString::fromStdString(device + ": " + IoErrorText(code))));
+                     Message(QString::fromStdString(device) +
+                             ": no es un fichero regular (es un dispositivo, una tubería o un "
+                             "«socket»)"));
         }
     }
 };

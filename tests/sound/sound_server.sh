@@ -46,6 +46,7 @@ start)
     done
     echo "el servidor de sonido no arranca:" >&2
     cat "$dir/server.log" >&2
+    kill "$(cat "$dir/server.pid")" 2>/dev/null || true
     exit 1
     ;;
 stop)
@@ -57,7 +58,7 @@ stop)
         sleep 0.05
     done
     kill -9 "$pid" 2>/dev/null || true
-    rm -f "$dir/server.pid" "$dir/native"
+    rm -rf "$dir"
     ;;
 unplug)
     server_env

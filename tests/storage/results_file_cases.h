@@ -156,10 +156,12 @@ inline void CheckSaveWaitsForLock(const QString& path) {
     QFETCH(bool, overwrite);
     const QByteArray before = Bytes(FormatRecord("antes", Run(1), RecordLayout::Full));
     QVERIFY(WriteBytes(path, before));
-    QProcess other;
-    QVERIFY(StartHolder(other, path, 1000, "otro\t5,00"));
+    // Timed from before the other program starts: it holds the lock 1 s from then on however
+    // late this process runs again after it has taken the lock.
     QElapsedTimer clock;
     clock.start();
+    QProcess other;
+    QVERIFY(StartHolder(other, path, 1000, "otro\t5,00"));
     const std::string record = FormatRecord("nuevo", Run(2), RecordLayout::Full);
     const SaveOutcome outcome = SaveRecordToFile(Std(path), overwrite, record);
     const qint64 waited = clock.elapsed();

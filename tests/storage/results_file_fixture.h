@@ -136,10 +136,26 @@ inline void StartSaver(QProcess& process, const QStringList& arguments,
     process.start(QStringLiteral(VADOV_RESULTS_SAVER), arguments);
 }
 
+// The file-system shim, copied for the test process's life into a folder of /tmp that every
+// user can enter: LD_PRELOAD splits its value at spaces and colons, which the build tree's path
+// may hold, and the build tree may lie in a folder that only its owner can enter.
+inline QString ShimPath() {
+    static QTemporaryDir folder(QStringLiteral("/tmp/vadov-shim-XXXXXX"));
+    static const QString path = [] {
+        const QString copy = folder.filePath(QStringLiteral("file_system_shim.so"));
+        if (!folder.isValid() || ::chmod(QFile::encodeName(folder.path()).constData(), 0755) != 0 ||
+            !QFile::copy(QStringLiteral(VADOV_FILE_SYSTEM_SHIM), copy)) {
+            qFatal("the file-system shim cannot be copied to %s", qPrintable(folder.path()));
+        }
+        return copy;
+    }();
+    return path;
+}
+
 // The file-system shim's variables: a file system that keeps no locks, makes no unnamed files,
 // or writes slowly.
 inline QStringList Shim(const QStringList& settings) {
-    return QStringList{QStringLiteral("LD_PRELOAD=" VADOV_FILE_SYSTEM_SHIM)} + settings;
+    return QStringList{"LD_PRELOAD=" + ShimPath()} + settings;
 }
 
 }  // namespace resultsfile

@@ -4,6 +4,8 @@
 // with more than one link; programs killed in the middle of "Sobreescribir"; a folder whose
 // path is about as long as a path can be.
 
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -71,8 +73,8 @@ int Execute(const QString& program, const QStringList& arguments) {
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-// Kills a process and every process it started, with SIGKILL (runuser waits for the program
-// it runs, and a signal to it reaches no further).
+// Kills a process and every process it started, with SIGKILL (a signal to a program that
+// started another reaches no further).
 void KillTree(pid_t pid) {
     QFile children(QString("/proc/%1/task/%1/children").arg(pid));
     if (children.open(QIODevice::ReadOnly)) {
@@ -83,41 +85,65 @@ void KillTree(pid_t pid) {
     ::kill(pid, SIGKILL);
 }
 
-// Users of the tests' own making: two examiners of one clinic, members of its group.
-constexpr const char* kGroup = "vadov-clinica";
-constexpr const char* kOwner = "vadov-ana";
-constexpr const char* kOther = "vadov-luis";
+// Two examiners of one clinic and the clinic's group, as numbers that no account of the
+// machine has: the tests run programs with these ids and give files to them without adding
+// anything to the system's user and group databases.
+struct TClinic {
+    uid_t Owner = 0;
+    uid_t Other = 0;
+    gid_t Group = 0;
+};
 
-bool MakeUsersOnce() {
-    if (Execute("groupadd", {"-f", kGroup}) != 0) return false;
-    for (const char* user : {kOwner, kOther}) {
-        if (Execute("id", {"-u", user}) == 0) {
-            if (Execute("usermod", {"-aG", kGroup, user}) != 0) return false;
-            continue;
-        }
-        if (Execute("useradd", {"--system", "--no-create-home", "--shell", "/usr/sbin/nologin",
-                                "-G", kGroup, user}) != 0) {
-            return false;
+bool IdIsFree(unsigned id) { return !::getpwuid(id) && !::getgrgid(id); }
+
+// Three consecutive free ids above the range the system hands out to accounts.
+TClinic FreeIds() {
+    for (unsigned id = 61000; id < 65000; id += 3) {
+        if (IdIsFree(id) && IdIsFree(id + 1) && IdIsFree(id + 2)) {
+            return {id + 1, id + 2, id};
         }
     }
-    return true;
+    return {};
 }
 
-// Makes the users where they are not there yet; another test run making them at the same
-// moment may hold the user database's lock for a while.
-bool MakeUsers() {
-    if (::geteuid() != 0) return false;
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        if (MakeUsersOnce()) return true;
-        QTest::qWait(300);
+const TClinic kClinic = FreeIds();
+const uid_t kOwner = kClinic.Owner;
+const uid_t kOther = kClinic.Other;
+
+// The saver another user runs, copied to a folder every user can reach: the build tree
+// may lie in a folder only its owner can enter (a home folder of mode 700).
+class TReachablePrograms {
+  public:
+    bool Make() {
+        if (!folder_.isValid()) return false;
+        if (::chmod(qPrintable(folder_.path()), 0755) != 0) return false;
+        return Copy(QStringLiteral(VADOV_RESULTS_SAVER), saver_);
     }
-    return false;
+    const QString& Saver() const { return saver_; }
+
+  private:
+    bool Copy(const QString& from, QString& to) {
+        to = folder_.filePath(QFileInfo(from).fileName());
+        return QFile::copy(from, to) && ::chmod(qPrintable(to), 0755) == 0;
+    }
+    QTemporaryDir folder_;
+    QString saver_;
+};
+
+// Whether this test may act as other users: only root may take other ids.
+bool MayActAsOthers() { return ::geteuid() == 0 && kClinic.Group != 0; }
+
+// The command that runs a program as that examiner, a member of the clinic's group and of no
+// other, without any of root's rights.
+QStringList AsUser(uid_t user) {
+    return {"setpriv", QString("--reuid=%1").arg(user), QString("--regid=%1").arg(user),
+            QString("--groups=%1").arg(kClinic.Group), "--"};
 }
 
-// Runs the saver as another user, through runuser as a user's own session would run it.
-int RunSaverAs(const char* user, const QStringList& arguments) {
-    return Execute("runuser",
-                   QStringList{"-u", user, "--", QStringLiteral(VADOV_RESULTS_SAVER)} + arguments);
+// Runs the saver as another user, from the folder every user can reach.
+int RunSaverAs(const TReachablePrograms& programs, uid_t user, const QStringList& arguments) {
+    const QStringList command = AsUser(user) + QStringList{programs.Saver()} + arguments;
+    return Execute(command.front(), command.mid(1));
 }
 
 // Everything of a file besides its text that its owner relies on.
@@ -160,8 +186,8 @@ char* toString(const TIdentity& identity) {
                                   .arg(QString::fromLatin1(identity.note))));
 }
 
-bool Chown(const QString& path, const char* owner) {
-    return Execute("chown", {QString("%1:%2").arg(owner, kGroup), path}) == 0;
+bool Chown(const QString& path, uid_t owner) {
+    return ::chown(qPrintable(path), owner, kClinic.Group) == 0;
 }
 
 }  // namespace
@@ -306,10 +332,10 @@ class TestSharedResultsFile : public QObject {
         QCOMPARE(file.Write(record), 0);
 
         QVERIFY(WriteBytes(path, "ajeno\t1,00\r\n"));
+        QElapsedTimer clock;  // from before the holder takes the lock, which it keeps 800 ms
+        clock.start();
         QProcess holder;
         QVERIFY(StartHolder(holder, path, 800, "tarde\t2,00"));
-        QElapsedTimer clock;
-        clock.start();
         QCOMPARE(file.Close(), 0);
         const qint64 waited = clock.elapsed();
         QVERIFY2(waited >= 500, qPrintable(QString::number(waited)));
@@ -325,7 +351,7 @@ class TestSharedResultsFile : public QObject {
     // examiners go on saving into it.
     void overwriteByAnotherUser_data() {
         QTest::addColumn<QString>("folder");  // "group" or "sticky"
-        QTest::addColumn<QString>("saver");   // the user who overwrites
+        QTest::addColumn<uid_t>("saver");     // the user who overwrites
         QTest::addColumn<bool>("acl");
         QTest::addColumn<bool>("secondLink");
         QTest::newRow("another user, group folder, ACL") << "group" << kOther << true << false;
@@ -335,16 +361,18 @@ class TestSharedResultsFile : public QObject {
     }
     void overwriteByAnotherUser() {
         QFETCH(QString, folder);
-        QFETCH(QString, saver);
+        QFETCH(uid_t, saver);
         QFETCH(bool, acl);
         QFETCH(bool, secondLink);
-        if (!MakeUsers()) QSKIP("other users can be made only by root (useradd)");
+        if (!MayActAsOthers()) QSKIP("only root may run programs as other users");
+        TReachablePrograms programs;
+        QVERIFY(programs.Make());
         QTemporaryDir base;
         QVERIFY(base.isValid());
         QCOMPARE(::chmod(qPrintable(base.path()), 0755), 0);
         const QString shared = base.filePath("compartida");
         QVERIFY(QDir().mkdir(shared));
-        QVERIFY(Chown(shared, "root"));
+        QCOMPARE(::chown(qPrintable(shared), 0, kClinic.Group), 0);
         QCOMPARE(::chmod(qPrintable(shared), folder == "sticky" ? 01777 : 02775), 0);
 
         const QString path = shared + "/datos.tbl";
@@ -360,15 +388,15 @@ class TestSharedResultsFile : public QObject {
         const TIdentity before = IdentityOf(path);
         QVERIFY(before.uid != 0);
 
-        QCOMPARE(RunSaverAs(qPrintable(saver), {path, "overwrite", "nuevo"}), 0);
+        QCOMPARE(RunSaverAs(programs, saver, {path, "overwrite", "nuevo"}), 0);
         QCOMPARE(ReadBytes(path), SaverRecord("nuevo"));
         QCOMPARE(IdentityOf(path), before);
         if (secondLink) QCOMPARE(ReadBytes(link), SaverRecord("nuevo"));
         QCOMPARE(CopiesIn(shared), QStringList());
 
         // Both go on saving into the file.
-        QCOMPARE(RunSaverAs(kOwner, {path, "append", "ana"}), 0);
-        QCOMPARE(RunSaverAs(kOther, {path, "append", "luis"}), 0);
+        QCOMPARE(RunSaverAs(programs, kOwner, {path, "append", "ana"}), 0);
+        QCOMPARE(RunSaverAs(programs, kOther, {path, "append", "luis"}), 0);
         QCOMPARE(ReadBytes(path), SaverRecord("nuevo") + SaverRecord("ana") + SaverRecord("luis"));
         QCOMPARE(IdentityOf(path), before);
     }
@@ -377,7 +405,7 @@ class TestSharedResultsFile : public QObject {
     // to put it in the place of a file of another user (root without the right to pass the
     // sticky rule): the text is replaced in place, and the file stays its owner's.
     void stickyFolderRefusesTheReplacement() {
-        if (!MakeUsers()) QSKIP("other users can be made only by root (useradd)");
+        if (!MayActAsOthers()) QSKIP("only root may give files to other users");
         QTemporaryDir base;
         QVERIFY(base.isValid());
         const QString sticky = base.filePath("pegajosa");
@@ -417,7 +445,9 @@ class TestSharedResultsFile : public QObject {
     void killedDuringOverwrite() {
         QFETCH(QString, kind);
         const bool inPlace = kind == "inplace";
-        if (inPlace && !MakeUsers()) QSKIP("other users can be made only by root (useradd)");
+        if (inPlace && !MayActAsOthers()) QSKIP("only root may run programs as other users");
+        TReachablePrograms programs;
+        if (inPlace) QVERIFY(programs.Make());
         QTemporaryDir base;
         QVERIFY(base.isValid());
         QCOMPARE(::chmod(qPrintable(base.path()), 0755), 0);
@@ -438,15 +468,11 @@ class TestSharedResultsFile : public QObject {
         QStringList arguments{path, "overwrite", "nuevo"};
         QString program = QStringLiteral(VADOV_RESULTS_SAVER);
         if (inPlace) {
-            arguments.prepend(program);
-            arguments = QStringList{"-u",
-                                    kOther,
-                                    "--",
-                                    "env",
-                                    "LD_PRELOAD=" VADOV_FILE_SYSTEM_SHIM,
+            arguments = AsUser(kOther).mid(1) +
+                        QStringList{"env", "LD_PRELOAD=" + ShimPath(),
                                     "ASAN_OPTIONS=verify_asan_link_order=0"} +
-                        env + arguments;
-            program = "runuser";
+                        env + QStringList{programs.Saver()} + arguments;
+            program = "setpriv";
         }
         int killed = 0;
         for (int round = 0; round < 12; ++round) {

@@ -293,6 +293,15 @@ class FilePanelTest : public QObject {
         QVERIFY(scratch.Ok());
         const QByteArray raw = QFile::encodeName(scratch.Path()) + "/mal\xFF";
         QCOMPARE(::mkdir(raw.constData(), 0755), 0);
+        // Qt's own removal of the scratch folder goes by names it can decode: this folder and
+        // what is saved into it are removed by their bytes.
+        struct TRemoveByBytes {
+            QByteArray folder;
+            ~TRemoveByBytes() {
+                ::unlink((folder + "/x.tbl").constData());
+                ::rmdir(folder.constData());
+            }
+        } removal{raw};
         bool ran = false;
         const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
             auto* dirs = Control<QListWidget>(&main, kDirectoryList);

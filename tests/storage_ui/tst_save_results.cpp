@@ -243,11 +243,15 @@ class SaveResultsTest : public QObject {
         const QString path = scratch.File(QStringLiteral("datos.tbl"));
         QVERIFY(WriteBytes(path, "antes\t1,00\r\n"));
         QProcess other;
-        other.start(QStringLiteral(VADOV_LOCK_HOLDER), {path, "1500", "otro\t5,00"});
-        QVERIFY(other.waitForReadyRead(5000));
-        QCOMPARE(other.readLine(), QByteArray("locked\n"));
         bool ran = false;
         const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
+            // The other program takes the lock once the window is up, however long that took;
+            // the wait is timed from before it takes the lock.
+            QElapsedTimer clock;
+            clock.start();
+            other.start(QStringLiteral(VADOV_LOCK_HOLDER), {path, "1500", "otro\t5,00"});
+            QVERIFY(other.waitForReadyRead(5000));
+            QCOMPARE(other.readLine(), QByteArray("locked\n"));
             SetResults(TestRun, 2);
             TPaintCounter counter(&main);
             bool busyCursor = false;
@@ -263,8 +267,6 @@ class SaveResultsTest : public QObject {
                 paintsWhileWaiting = counter.count;
                 otherStillHolds = other.state() == QProcess::Running;
             });
-            QElapsedTimer clock;
-            clock.start();
             Save(main, QStringLiteral("datos.tbl"), true);
             const qint64 waited = clock.elapsed();
             QVERIFY2(waited >= 900, qPrintable(QString::number(waited)));
@@ -291,11 +293,12 @@ class SaveResultsTest : public QObject {
         const QString path = scratch.File(QStringLiteral("datos.tbl"));
         QVERIFY(WriteBytes(path, "antes\t1,00\r\n"));
         QProcess other;
-        other.start(QStringLiteral(VADOV_LOCK_HOLDER), {path, "1000"});
-        QVERIFY(other.waitForReadyRead(5000));
-        QCOMPARE(other.readLine(), QByteArray("locked\n"));
         bool ran = false;
         const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
+            // The other program takes the lock once the window is up, however long that took.
+            other.start(QStringLiteral(VADOV_LOCK_HOLDER), {path, "1000"});
+            QVERIFY(other.waitForReadyRead(5000));
+            QCOMPARE(other.readLine(), QByteArray("locked\n"));
             SetResults(TestRun, 3);
             const QByteArray record = Record(KeyText(main));
             bool visibleAfterClose = false;

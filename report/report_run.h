@@ -13,4 +13,4 @@ using PictureWriter = std::function<int(const ReportOptions& options)>;
 // as CSV, as the chart of one record or as a report of one page per record; the last two
 // through pictures. Messages go to the standard error in Spanish. Returns the exit code
 // (ReportExit).
-int RunInforme(const std::vector<std::string>& args, const PictureWriter& pictures);
+int RunReport(const std::vector<std::string>& args, const PictureWriter& pictures);

@@ -1,4 +1,4 @@
-#include "report/informe_pictures.h"
+#include "report/report_pictures.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -69,6 +69,7 @@ int WriteChart(const ReportOptions& options) {
     std::vector<std::string> keys;
     if (const int code = ListRecordsInFile(file, keys); code != IoCode::Ok)
         return Unreadable(file, code);
+    if (const int holds = CheckHoldsRecords(file)) return holds;
     if (static_cast<std::size_t>(options.record) > keys.size())
         return NoRecord(file, options.record, keys.size());
     if (IsTheResultsFile(options.output, file)) return RefuseResultsFile(options.output);
@@ -90,7 +91,7 @@ int WriteChart(const ReportOptions& options) {
 }
 
 void ShowProgress(int done, int total) {
-    std::fprintf(stderr, "\r%s: página %d de %d", kInformeProgram, done, total);
+    std::fprintf(stderr, "\r%s: página %d de %d", kReportProgram, done, total);
     if (done == total) std::fputs("\n", stderr);
     std::fflush(stderr);
 }
@@ -108,16 +109,20 @@ struct ReportFile {
 int WriteReport(const ReportOptions& options) {
     std::vector<ReportFile> files;
     int pages = 0;
+    // A file of no VADOV record gets no page; the others go out all the same.
+    int leftOut = 0;
     for (const std::string& name : options.files) {
         ReportFile file{name, {}, {}, 0, 0};
         if (const int code = ListRecordsInFile(name, file.keys); code != IoCode::Ok)
             return Unreadable(name, code);
-        const auto count = static_cast<int>(file.keys.size());
-        // With several files a range may reach past the end of some of them.
-        for (const RecordRange& range : options.records) {
-            if (options.files.size() == 1 && range.last > count)
-                return NoRecord(name, std::max(range.first, count + 1), file.keys.size());
+        const int holds = CheckHoldsRecords(name);
+        if (holds == ReportExit::Unreadable) return holds;
+        if (holds == ReportExit::NotResults) {
+            ++leftOut;
+            continue;
         }
+        const auto count = static_cast<int>(file.keys.size());
+        if (const int code = CheckRanges(options, name, count)) return code;
         if (IsTheResultsFile(options.output, name)) return RefuseResultsFile(options.output);
         for (int k = 0; k < count; ++k) {
             file.chosen.push_back(InRanges(options.records, k) &&
@@ -129,14 +134,8 @@ int WriteReport(const ReportOptions& options) {
         pages += file.pages;
         files.push_back(std::move(file));
     }
-    if (pages == 0) {
-        const bool one = options.files.size() == 1;
-        return Say(ReportExit::NoRecord, one ? options.files.front() : std::string(),
-                   options.keyGiven
-                       ? "ningún registro tiene una clave que empiece por «" + options.key + "»"
-                   : one ? std::string("el fichero no tiene registros")
-                         : std::string("los ficheros no tienen registros"));
-    }
+    if (leftOut == static_cast<int>(options.files.size())) return ReportExit::NotResults;
+    if (pages == 0) return NothingChosen(options);
 
     TPictureGraphics graphics;
     std::unique_ptr<TPictureDC> dc =
@@ -180,7 +179,7 @@ int WriteReport(const ReportOptions& options) {
     const int closed = dc->Close();
     if (failed) return Unreadable(*failed, code);
     if (closed != IoCode::Ok) return Unwritable(options.output, SaveOutcome{closed, true});
-    return ReportExit::Done;
+    return leftOut > 0 ? ReportExit::NotResults : ReportExit::Done;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "report/informe.h"
+#include "report/report_run.h"
 
 #include <cstdio>
 
@@ -25,17 +25,19 @@ bool IsAResultsFile(const ReportOptions& options) {
 }
 
 // The table and the CSV read each file once, record after record, each as the record chooser
-// lists and "Cargar" reads it.
+// lists and "Cargar" reads it. Their output is held back until the first piece is full, so
+// that a reading that ends in an error leaves none.
 int WriteTable(const ReportOptions& options) {
     TReportOutput out({});
-    TRecordTable table(out, options.files, OutputWidth());
+    TRecordTable table(out, options, OutputWidth());
     table.WriteHeader();
-    const int code = ReadRecordsOfFiles(options, StartRun(NumberSet::All, false), true, table);
-    if (code != ReportExit::Done) return code;
+    const FilesRead read =
+        ReadRecordsOfFiles(options, StartRun(NumberSet::All, false), true, table);
+    if (!Writable(read)) return OutputCode(options, read, ReportExit::Done);
     table.WriteLegend();
     const SaveOutcome written = out.Close();
-    if (written.Code != IoCode::Ok) return Unwritable(out.Name(), written);
-    return ReportExit::Done;
+    if (written.Code != IoCode::Ok) return Unwritable(out.Path(), written, out.Error());
+    return OutputCode(options, read, ReportExit::Done);
 }
 
 int WriteCsv(const ReportOptions& options) {
@@ -46,31 +48,36 @@ int WriteCsv(const ReportOptions& options) {
     TRecordCsv csv(style, out);
     csv.WriteHeader();
     // Only the fields' texts are written, so their numbers need not be read.
-    const int code = ReadRecordsOfFiles(options, TTestRun{}, false, csv);
-    if (code != ReportExit::Done && !out.Failed()) return code;
+    const FilesRead read = ReadRecordsOfFiles(options, TTestRun{}, false, csv);
+    if (!Writable(read) && !out.Failed()) return OutputCode(options, read, ReportExit::Done);
     const SaveOutcome written = out.Close();
-    if (written.Code != IoCode::Ok) return Unwritable(out.Name(), written);
-    return ReportExit::Done;
+    if (written.Code != IoCode::Ok) return Unwritable(out.Path(), written, out.Error());
+    return OutputCode(options, read, ReportExit::Done);
 }
 
 int WriteXlsx(const ReportOptions& options) {
     if (IsAResultsFile(options)) return RefuseResultsFile(options.output);
     TRecordXlsx xlsx(options);
-    const int code = ReadRecordsOfFiles(options, StartRun(NumberSet::All, false), true, xlsx);
-    if (code != ReportExit::Done) return code;
+    const FilesRead read = ReadRecordsOfFiles(options, StartRun(NumberSet::All, false), true, xlsx);
+    if (!Writable(read)) return OutputCode(options, read, ReportExit::Done);
+    // --registros as for the report: past the end of the one file, or choosing no record.
+    for (std::size_t i = 0; i < read.counts.size(); ++i) {
+        if (const int code = CheckRanges(options, options.files[i], read.counts[i])) return code;
+    }
+    if (!options.records.empty() && xlsx.Charts() == 0) return NothingChosen(options);
     const SaveOutcome written = xlsx.Write(options.output);
     if (written.Code != IoCode::Ok) return Unwritable(options.output, written);
-    return ReportExit::Done;
+    return OutputCode(options, read, ReportExit::Done);
 }
 
 }  // namespace
 
-int RunInforme(const std::vector<std::string>& args, const PictureWriter& pictures) {
+int RunReport(const std::vector<std::string>& args, const PictureWriter& pictures) {
     ReportOptions options;
     std::string error;
     if (!ParseReportOptions(args, options, error)) {
         Say(ReportExit::Usage, {}, error);
-        std::fprintf(stderr, "Pruebe «%s --ayuda» para más información.\n", kInformeProgram);
+        std::fprintf(stderr, "Pruebe «%s --ayuda» para más información.\n", kReportProgram);
         return ReportExit::Usage;
     }
     if (options.mode == ReportMode::Help) {
@@ -78,7 +85,7 @@ int RunInforme(const std::vector<std::string>& args, const PictureWriter& pictur
         return ReportExit::Done;
     }
     if (options.mode == ReportMode::Version) {
-        std::printf("%s %s\n", kInformeProgram, kVadovVersion);
+        std::printf("%s %s\n", kReportProgram, kVadovVersion);
         return ReportExit::Done;
     }
     if (options.mode == ReportMode::Table) return WriteTable(options);
