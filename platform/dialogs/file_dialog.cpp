@@ -6,6 +6,7 @@
 #include <QSettings>
 
 #include "platform/base/qt_bridge.h"
+#include "platform/dialogs/dialog_registry_kept.h"
 #include "platform/dialogs/dialog_window.h"
 #include "platform/dialogs/window.h"
 
@@ -30,43 +31,6 @@ void ForgetDialogSettings() {
     (void)done;
 }
 
-// On Windows Qt's own settings are the registry, which the above does not move: the dialog
-// writes its state under HKCU\Software\QtProject as it goes, whatever it is told. What was
-// there before the dialog (nothing, or another Qt program's state) is put back once it is gone.
-class DialogRegistryKept {
-  public:
-#ifdef Q_OS_WIN
-    DialogRegistryKept() {
-        QSettings software(Software(), QSettings::NativeFormat);
-        hadQtProject_ = software.childGroups().contains(QtProject(), Qt::CaseInsensitive);
-        if (!hadQtProject_) return;
-        QSettings qt(QSettings::NativeFormat, QSettings::UserScope, QtProject());
-        hadGroup_ = qt.childGroups().contains(Group());
-        qt.beginGroup(Group());
-        for (const QString& key : qt.allKeys()) values_.insert(key, qt.value(key));
-    }
-    ~DialogRegistryKept() {
-        if (!hadQtProject_) {
-            QSettings(Software(), QSettings::NativeFormat).remove(QtProject());
-            return;
-        }
-        QSettings qt(QSettings::NativeFormat, QSettings::UserScope, QtProject());
-        qt.remove(Group());
-        if (!hadGroup_) return;
-        qt.beginGroup(Group());
-        for (auto value = values_.cbegin(); value != values_.cend(); ++value)
-            qt.setValue(value.key(), value.value());
-    }
-
-  private:
-    static QString Software() { return QStringLiteral("HKEY_CURRENT_USER\\Software"); }
-    static QString QtProject() { return QStringLiteral("QtProject"); }
-    static QString Group() { return QStringLiteral("FileDialog"); }
-    bool hadQtProject_ = false;
-    bool hadGroup_ = false;
-    QVariantMap values_;
-#endif
-};
 }  // namespace
 
 void SetFileDialogHandler(std::function<int(std::string&)> answer) {
