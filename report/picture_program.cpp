@@ -5,6 +5,7 @@
 #include "platform/system/console.h"
 #include "report/report_messages.h"
 #include "report/report_options.h"
+#include "report/utf8_path.h"
 
 // VADOV_PICTURE_PROGRAM_FROM_BIN, set by the build: the picture program's installed path,
 // relative to the folder of the installed vadov-informe.
@@ -18,7 +19,7 @@ constexpr const char* kWindowProgram = "vadov-informe-ventana";
 int RunHelper(const char* program, const std::vector<std::string>& args, const std::string& what) {
     const std::string own = OwnProgramPath();
     if (own.empty()) return Say(ReportExit::Unwritable, {}, "no se encuentra el programa " + what);
-    const std::filesystem::path self(own);
+    const std::filesystem::path self = PathFromUtf8(own);
     const std::filesystem::path installed =
         ((self.parent_path() / VADOV_PICTURE_PROGRAM_FROM_BIN).parent_path() /
          ProgramFileName(program))
@@ -27,13 +28,13 @@ int RunHelper(const char* program, const std::vector<std::string>& args, const s
     argv.insert(argv.end(), args.begin(), args.end());
     for (const std::filesystem::path& path :
          {self.parent_path() / ProgramFileName(program), installed}) {
-        if (!IsProgramFile(path.string())) continue;
+        const std::string file = Utf8FromPath(path);
+        if (!IsProgramFile(file)) continue;
         int exitCode = 0;
-        if (RunInPlace(path.string(), argv, exitCode)) return exitCode;
-        return Say(ReportExit::Unwritable, path.string(),
-                   "no se puede ejecutar el programa " + what);
+        if (RunInPlace(file, argv, exitCode)) return exitCode;
+        return Say(ReportExit::Unwritable, file, "no se puede ejecutar el programa " + what);
     }
-    return Say(ReportExit::Unwritable, installed.string(), "falta el programa " + what);
+    return Say(ReportExit::Unwritable, Utf8FromPath(installed), "falta el programa " + what);
 }
 }  // namespace
 

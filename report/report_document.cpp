@@ -10,6 +10,7 @@
 #include "report/record_drawing.h"
 #include "report/record_summary.h"
 #include "report/report_pages.h"
+#include "report/utf8_path.h"
 #include "resources/version.h"
 #include "storage/results_format.h"
 
@@ -50,7 +51,7 @@ void CountChosen(ReportFile& file) {
 PdfDocumentInfo ReportDocumentInfo(const std::vector<std::string>& files, int pages) {
     std::string names;
     for (const std::string& name : files)
-        names += (names.empty() ? "" : ", ") + std::filesystem::path(name).filename().string();
+        names += (names.empty() ? "" : ", ") + Utf8FromPath(PathFromUtf8(name).filename());
     return PdfDocumentInfo{"Informe de resultados de VADOV: " + names, UserName(),
                            "Test de atención VADOV: " + std::to_string(pages) +
                                (pages == 1 ? " registro" : " registros") + " de " + names,
@@ -74,8 +75,9 @@ PagesDrawn DrawReportPages(PictureDC& dc, const ReportOptions& options,
     for (const ReportFile& file : files) {
         if (file.pages == 0) continue;
         std::error_code error;
-        const std::filesystem::path absolute = std::filesystem::absolute(file.name, error);
-        report.StartFile({error ? file.name : absolute.lexically_normal().string(),
+        const std::filesystem::path absolute =
+            std::filesystem::absolute(PathFromUtf8(file.name), error);
+        report.StartFile({error ? file.name : Utf8FromPath(absolute.lexically_normal()),
                           static_cast<int>(file.keys.size())},
                          file.chosen);
         ChosenRecords records(file.name, file.chosen, report, warn, stop);

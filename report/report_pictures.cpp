@@ -19,6 +19,7 @@
 #include "report/report_document.h"
 #include "report/report_messages.h"
 #include "report/report_pages.h"
+#include "report/utf8_path.h"
 #include "resources/version.h"
 #include "storage/results_format.h"
 

@@ -11,6 +11,7 @@
 #include "report/record_xlsx.h"
 #include "report/report_messages.h"
 #include "report/report_output.h"
+#include "report/utf8_path.h"
 #include "storage/results_format.h"
 
 namespace {
@@ -23,12 +24,12 @@ std::string PartialPath(const std::string& path) { return path + ".parcial"; }
 
 void Remove(const std::string& path) {
     std::error_code ignored;
-    std::filesystem::remove(path, ignored);
+    std::filesystem::remove(PathFromUtf8(path), ignored);
 }
 
 ExportResult PutInPlace(const std::string& partial, const std::string& path) {
     std::error_code error;
-    std::filesystem::rename(partial, path, error);
+    std::filesystem::rename(PathFromUtf8(partial), PathFromUtf8(path), error);
     if (!error) return {};
     Remove(partial);
     return {false, UnwritableText(path, SaveOutcome{IoCode::WriteError, true}, error.value())};
