@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/dialogs/dialog_registry_kept.h"
 #include "report_window/page_painting.h"
 #include "report_window/page_preview.h"
 #include "report_window/records_model.h"
@@ -196,6 +197,7 @@ void ReportWindow::OpenFiles(const std::vector<std::string>& paths) {
 }
 
 void ReportWindow::ChooseFiles() {
+    const DialogRegistryKept kept;
     QFileDialog dialog(this, QStringLiteral("Abrir ficheros de resultados"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFiles);
@@ -288,6 +290,7 @@ bool ReportWindow::RunWithProgress(const QString& label,
 
 QString ReportWindow::SaveName(const QString& title, const QString& filters, const QString& suffix,
                                QString* chosenFilter) {
+    const DialogRegistryKept kept;
     QFileDialog dialog(this, title);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
