@@ -20,9 +20,9 @@ int RunHelper(const char* program, const std::vector<std::string>& args, const s
     const std::string own = OwnProgramPath();
     if (own.empty()) return Say(ReportExit::Unwritable, {}, "no se encuentra el programa " + what);
     const std::filesystem::path self = PathFromUtf8(own);
+    // Named as the build names the picture program's installed path.
     const std::filesystem::path installed =
-        ((self.parent_path() / VADOV_PICTURE_PROGRAM_FROM_BIN).parent_path() /
-         ProgramFileName(program))
+        ((self.parent_path() / VADOV_PICTURE_PROGRAM_FROM_BIN).parent_path() / program)
             .lexically_normal();
     std::vector<std::string> argv{kReportProgram};
     argv.insert(argv.end(), args.begin(), args.end());
