@@ -6,6 +6,7 @@
 #include "engine/grid_dialog.h"
 #include "engine/pacing_timers.h"
 #include "engine/practice_dialog.h"
+#include "engine/test_events.h"
 #include "engine/test_run.h"
 #include "platform/application.h"
 #include "platform/dc.h"
@@ -20,7 +21,7 @@ bool checked(TDialog& window, int id) { return window.Item(id).GetCheck() == BF_
 
 void runGrid(TGridDialog* grid) {
     TestRun.ActiveGrid = grid;
-    ExecDialog(grid);
+    NoteGridResult(ExecDialog(grid));
     TestRun.ActiveGrid = nullptr;
 }
 }  // namespace
@@ -50,6 +51,7 @@ void ReadNumberSet(TDialog& window) {
 
 void RunTest(TDialog& window, const EditValueReader& editValue) {
     TestRun.CrossOut = checked(window, ID_CROSS_OUT);
+    if (TestRun.Events) TestRun.Events->Clear();
     window.SetRedraw(false);
     // The blank covers the whole screen, whatever its size.
     const TSize screen = GetScreenSize();

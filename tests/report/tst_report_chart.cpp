@@ -451,7 +451,7 @@ class ReportChartTest : public QObject {
         const QByteArray key = "Ruffle fifty flo";
         QVERIFY(WriteFile(file, Record(key, "150,00", Repeat("1,50", 100), "\t10,00\t20,50")));
         const QString pdf = dir_.filePath(QStringLiteral("letras.pdf"));
-        QCOMPARE(RunInforme({"--pdf", pdf, file}).exitCode, 0);
+        QCOMPARE(RunReport({"--pdf", pdf, file}).exitCode, 0);
         const QString text = QString::fromUtf8(RunProgram(pdftotext, {"-raw", pdf, "-"}).out);
         for (const QString& written :
              {QDir::toNativeSeparators(file), QString::fromLatin1(key), QStringLiteral("Gráfico")})
