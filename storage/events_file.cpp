@@ -94,9 +94,11 @@ bool toInt(const std::string& text, long long& value) {
     return result.ec == std::errc() && result.ptr == end && !text.empty();
 }
 
+// A row of a block, every field checked, so that a row cut short by a crash (and then ended
+// by the next save's line end) is not taken for a whole one.
 bool parseEvent(const std::vector<std::string>& f, TTestEvent& event) {
     long long micros = 0;
-    if (!toInt(f[6], micros)) return false;
+    if (!toInt(f[6], micros) || (f[5] != "practica" && f[5] != "test")) return false;
     event = TTestEvent{};
     event.Micros = micros;
     event.Phase = f[5] == "practica" ? EventPhase::Practice : EventPhase::Test;
@@ -106,14 +108,21 @@ bool parseEvent(const std::vector<std::string>& f, TTestEvent& event) {
         if (f[7] == kindName(kind)) event.Kind = kind, known = true;
     }
     if (!known) return false;
+    const bool press = event.Kind == EventKind::Press;
+    const bool end = event.Kind == EventKind::End;
     long long number = -1;
-    if (!f[8].empty() && toInt(f[8], number)) event.Number = static_cast<std::int16_t>(number);
-    if (!f[9].empty() && toInt(f[9], number)) event.Required = static_cast<std::int16_t>(number);
+    if (press != !f[8].empty() || (press && !toInt(f[8], number))) return false;
+    event.Number = static_cast<std::int16_t>(number);
+    number = -1;
+    if ((press || end) != !f[9].empty() || ((press || end) && !toInt(f[9], number))) return false;
+    event.Required = static_cast<std::int16_t>(number);
+    if (press ? f[10] != "1" && f[10] != "0" : !f[10].empty()) return false;
     event.Hit = f[10] == "1";
+    if (!end) return f[11].empty();
     for (EndCause cause : {EndCause::TimeLimit, EndCause::Examiner, EndCause::PracticeDone}) {
         if (f[11] == causeName(cause)) event.Cause = cause;
     }
-    return true;
+    return event.Cause != EndCause::None;
 }
 
 }  // namespace
