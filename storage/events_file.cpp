@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include "platform/text_file.h"
 #include "storage/sha256.h"
@@ -224,13 +225,20 @@ std::vector<std::string_view> RecordLines(std::string_view resultsBytes) {
 std::vector<int> PairEventBlocks(std::span<const std::string_view> lines,
                                  std::span<const TEventsBlock> blocks) {
     std::map<std::string, std::vector<int>> byDigest;
+    std::set<std::string, std::less<>> keys;
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         byDigest[blocks[b].Digest].push_back(static_cast<int>(b));
+        keys.insert(blocks[b].Key);
     }
     std::map<std::string, std::size_t> taken;
     std::vector<int> pairs;
     pairs.reserve(lines.size());
     for (std::string_view line : lines) {
+        // Only a line with the key of a block can be its record: the others are not hashed.
+        if (!keys.contains(Windows1252ToUtf8(line.substr(0, line.find('\t'))))) {
+            pairs.push_back(-1);
+            continue;
+        }
         const std::string digest = Sha256Hex(line);
         const auto found = byDigest.find(digest);
         std::size_t& next = taken[digest];
