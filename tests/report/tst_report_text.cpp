@@ -60,6 +60,20 @@ QByteArray Cells(const QByteArray& cell, int times, char separator) {
     return cells;
 }
 
+// CSV rows of records without events: their four event cells are empty; the header names them.
+QByteArray WithoutEvents(QByteArray csv, char s) {
+    const QByteArray names =
+        QByteArray(",errores,numeros_erroneos,primera_pulsacion,pausa_maxima").replace(',', s);
+    QByteArray out;
+    for (const QByteArray& row : csv.split('\n')) {
+        if (row.isEmpty()) continue;
+        const QByteArray cells =
+            row.contains("registro") && row.contains("tiempo_total") ? names : QByteArray(4, s);
+        out += row.left(row.size() - 1) + cells + "\r\n";
+    }
+    return out;
+}
+
 // The CSV expected of the fixture, written out here from what the file holds; file is the
 // results file's name as given. A number not reached (its time reads 0) is an empty cell.
 QByteArray ExpectedCsv(char s, char d, const QByteArray& file) {
@@ -88,7 +102,7 @@ QByteArray ExpectedCsv(char s, char d, const QByteArray& file) {
     csv += "8" + S + "Curva" + S + "104" + S + num("0.00") + S + num("3.00") + S + num("12.00") +
            VaryingCells(1, s, d) + end;
     csv += "9" + S + "Curva b" + S + "102" + S + num("0.00") + S + S + VaryingCells(2, s, d) + end;
-    return csv;
+    return WithoutEvents(csv, s);
 }
 
 QByteArray Message(const QString& text) { return ("vadov-informe: " + text + "\n").toUtf8(); }
@@ -257,12 +271,13 @@ class ReportTextTest : public QObject {
         const QByteArray headerSpanish = ExpectedCsv(';', ',', {});
         const Outcome standard = RunReport({"--csv", path});
         QCOMPARE(standard.exitCode, 0);
-        QCOMPARE(standard.out, header.left(header.indexOf('\n') + 1) + expected);
+        QCOMPARE(standard.out,
+                 header.left(header.indexOf('\n') + 1) + WithoutEvents(expected, ','));
         QCOMPARE(standard.err.count('\n'), warning.isEmpty() ? 0 : int(bytes.count('\n')) - 1);
         const Outcome spanish = RunReport({"--csv-es", path});
         QCOMPARE(spanish.exitCode, 0);
-        QCOMPARE(spanish.out,
-                 headerSpanish.left(headerSpanish.indexOf('\n') + 1) + expectedSpanish);
+        QCOMPARE(spanish.out, headerSpanish.left(headerSpanish.indexOf('\n') + 1) +
+                                  WithoutEvents(expectedSpanish, ';'));
     }
 
     // The figures of an even-numbers test stopped after 18, ascending (times 1 to 10 s), and
@@ -428,7 +443,7 @@ class ReportTextTest : public QObject {
         QCOMPARE(csv.err, table.err);
         const QByteArray row = csv.out.split('\n')[1];
         QVERIFY2(row.endsWith("," + path.toUtf8() + "," +
-                              (reason.contains(',') ? '"' + reason + '"' : reason) + "\r"),
+                              (reason.contains(',') ? '"' + reason + '"' : reason) + ",,,,\r"),
                  row.constData());
         QCOMPARE(row.split(',')[3], QByteArray(total).replace(',', '.'));
     }
@@ -488,9 +503,9 @@ class ReportTextTest : public QObject {
         QCOMPARE(lines.size(), 1 + kFixtureRecords + 2 + 1);
         QCOMPARE(csv.out.left(csv.out.lastIndexOf('\n', -2) + 1).count(','),
                  csv.out.count(',') - lines[kFixtureRecords + 2].count(','));
-        QVERIFY(lines[kFixtureRecords].endsWith("," + fixture_.toUtf8() + ",\r"));
+        QVERIFY(lines[kFixtureRecords].endsWith("," + fixture_.toUtf8() + ",,,,,\r"));
         QVERIFY(lines[kFixtureRecords + 1].startsWith("1,Curva c,104,"));
-        QVERIFY(lines[kFixtureRecords + 1].endsWith("," + second.toUtf8() + ",\r"));
+        QVERIFY(lines[kFixtureRecords + 1].endsWith("," + second.toUtf8() + ",,,,,\r"));
         QVERIFY(lines[kFixtureRecords + 2].startsWith("2,Otra,102,"));
         const Outcome chosen = RunReport({"--csv", "--clave=Curva c", fixture_, second});
         QCOMPARE(chosen.out.count('\n'), 2);
