@@ -4,6 +4,7 @@
 #include <string>
 
 #include "report/file_walk.h"
+#include "report/record_events.h"
 #include "report/report_options.h"
 #include "storage/results_format.h"
 
@@ -35,4 +36,5 @@ class TRecordXlsx final : public TFileRecordSink {
     int row_ = 0;
     int chartRow_ = 0;
     int charts_ = 0;
+    TFileEvents events_;
 };
