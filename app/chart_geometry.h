@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/geometry.h"
+#include "platform/base/geometry.h"
 
 // The two programs draw the same chart frame with a different rounding: the full edition
 // divides before it multiplies, the basic edition multiplies before it divides.

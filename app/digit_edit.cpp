@@ -1,9 +1,9 @@
 #include "app/digit_edit.h"
 
 #include "app/digit_value.h"
-#include "platform/beep.h"
+#include "platform/sound/beep.h"
 
-TDigitEdit::TDigitEdit(TDialog* parent, int id, const TDigitEditRules& rules)
+TDigitEdit::TDigitEdit(TDialog* parent, int id, const DigitEditRules& rules)
     : TEdit(parent, id, rules.textLength), rules_(rules) {}
 
 bool TDigitEdit::Accepts(int code) {

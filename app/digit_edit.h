@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "platform/window.h"
+#include "platform/dialogs/window.h"
 
 // How a number edit behaves in an edition.
-struct TDigitEditRules {
+struct DigitEditRules {
     int textLength;           // counting the terminating zero: the edit takes one less
     bool beepOnRefusal;       // a refused character sounds the default beep
     std::int32_t emptyValue;  // what an empty edit reads as
@@ -14,7 +14,7 @@ struct TDigitEditRules {
 // An edit of the main window that takes only Tab and the digits, and reads back as a number.
 class TDigitEdit : public TEdit {
   public:
-    TDigitEdit(TDialog* parent, int id, const TDigitEditRules& rules);
+    TDigitEdit(TDialog* parent, int id, const DigitEditRules& rules);
     bool WMChar(int code) override;
     // The number in the edit; 1 when the text is not a number.
     std::int32_t GetValue() const;
@@ -22,5 +22,5 @@ class TDigitEdit : public TEdit {
     static bool Accepts(int code);
 
   private:
-    TDigitEditRules rules_;
+    DigitEditRules rules_;
 };

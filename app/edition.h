@@ -5,17 +5,17 @@
 #include <vector>
 
 #include "app/digit_edit.h"
-#include "platform/dialog_template.h"
+#include "platform/base/dialog_template.h"
 
 class TMainWindow;
 
 // What sets an edition apart, named in one place per edition: its main window's template and
 // controls, its number edits, its results records and chart, and its test sequence.
-struct TEdition {
+struct Edition {
     const DialogTemplate* mainTemplate;
     // Number edits, in the order the main window creates them.
     std::vector<int> digitEditIds;
-    TDigitEditRules digitRules;
+    DigitEditRules digitRules;
     // Controls checked when the main window opens.
     std::vector<int> checkedAtStart;
     // Radio groups whose handlers keep exactly one button checked; the number set

@@ -4,15 +4,16 @@
 
 #include "app/results_chart.h"
 #include "engine/test_run.h"
-#include "platform/application.h"
-#include "platform/clock.h"
+#include "platform/dialogs/application.h"
+#include "platform/screen/display_dc.h"
+#include "platform/system/clock.h"
 #include "resources/main_dialog_ids.h"
 #include "resources/templates.h"
 #include "storage/load_results.h"
 #include "storage/results_panel.h"
 #include "storage/save_results.h"
 
-TMainWindow::TMainWindow(const TEdition& edition)
+TMainWindow::TMainWindow(const Edition& edition)
     : TDialog(nullptr, *edition.mainTemplate),
       edition_(edition),
       StartPattern("*.tbl"),

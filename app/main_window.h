@@ -7,15 +7,15 @@
 #include "app/digit_edit.h"
 #include "app/edition.h"
 #include "engine/test_events.h"
-#include "platform/gdi.h"
-#include "platform/window.h"
+#include "platform/base/gdi.h"
+#include "platform/dialogs/window.h"
 #include "storage/file_panel.h"
 
 // The program's main window: a modeless dialog of the window class CLASE_VADOV holding every
 // control of the program in its upper part and the results chart in its lower half.
 class TMainWindow : public TDialog {
   public:
-    explicit TMainWindow(const TEdition& edition);
+    explicit TMainWindow(const Edition& edition);
     ~TMainWindow() override;
 
     const char* GetClassName() const override;
@@ -24,16 +24,16 @@ class TMainWindow : public TDialog {
     void Command(int id, int notification) override;
     void Paint(TDC& dc) override;
 
-    const TEdition& Edition() const { return edition_; }
+    const Edition& CurrentEdition() const { return edition_; }
     // The value of a number edit by its identifier.
     std::int32_t DigitValue(int id) const;
-    TFilePanel& FilePanel() { return panel_; }
+    FilePanel& Panel() { return panel_; }
 
   private:
     void ClickRadio(const std::vector<int>& group, int id);
     void ShowAboutBox();
 
-    const TEdition& edition_;
+    const Edition& edition_;
     const char* StartPattern;
     TPen* GridPen;
     TBrush* PanelBrush;
@@ -41,7 +41,7 @@ class TMainWindow : public TDialog {
     TPen* FramePen;
     TPen* CurvePen;
     std::vector<TDigitEdit*> digitEdits_;
-    TFilePanel panel_;
+    FilePanel panel_;
     // The events of the current test, reserved here once so that a test never allocates them.
-    TTestEvents events_;
+    TestEvents events_;
 };

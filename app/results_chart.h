@@ -2,9 +2,9 @@
 
 #include "app/chart_geometry.h"
 #include "engine/test_run.h"
-#include "platform/dc.h"
-#include "platform/gdi.h"
-#include "platform/geometry.h"
+#include "platform/base/dc.h"
+#include "platform/base/gdi.h"
+#include "platform/base/geometry.h"
 
 // The colours of the results panel's five drawing objects.
 inline constexpr TColor kFrameColour = RGB(0, 0, 0);

@@ -2,6 +2,6 @@
 
 #include "app/main_window.h"
 
-TVadovApp::TVadovApp(const TEdition& edition) : TApplication("Vadov"), edition_(edition) {}
+TVadovApp::TVadovApp(const Edition& edition) : TApplication("Vadov"), edition_(edition) {}
 
 void TVadovApp::InitMainWindow() { SetMainWindow(new TMainWindow(edition_)); }

@@ -5,7 +5,7 @@
 #include "resources/main_dialog_ids.h"
 #include "resources/templates.h"
 
-const TEdition BasicEdition{
+const Edition BasicEdition{
     .mainTemplate = &MAIN_DIALOG_BASIC,
     .digitEditIds = {ID_BASIC_METRONOME},
     .digitRules = {.textLength = 4, .beepOnRefusal = true, .emptyValue = 0},

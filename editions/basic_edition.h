@@ -3,4 +3,4 @@
 #include "app/edition.h"
 
 // The basic edition: a bouncing line, a metronome in beats per minute, shorter records.
-extern const TEdition BasicEdition;
+extern const Edition BasicEdition;

@@ -2,13 +2,13 @@
 
 #include "engine/random.h"
 #include "engine/test_run.h"
-#include "platform/dc.h"
-#include "platform/screen.h"
+#include "platform/base/dc.h"
+#include "platform/screen/screen.h"
 
 TPen* LinePen = nullptr;
 
 namespace {
-void drawLine(TDC& dc, TSize screen) {
+void DrawLine(TDC& dc, TSize screen) {
     if (TestRun.LineOrientation == 0) {
         dc.MoveTo(TestRun.LinePos, 0);
         dc.LineTo(TestRun.LinePos, screen.cy);
@@ -21,9 +21,9 @@ void drawLine(TDC& dc, TSize screen) {
 // Moves the line of the current orientation one step; at an edge it bounces, or switches to
 // switchTo when the random line is chosen and the drawn r says so.
 void stepOrientation(TDC& dc, TSize screen, int extent, bool switches, std::int16_t switchTo) {
-    if (TestRun.LineShown) drawLine(dc, screen);
+    if (TestRun.LineShown) DrawLine(dc, screen);
     TestRun.LinePos += TestRun.LineStep;
-    drawLine(dc, screen);
+    DrawLine(dc, screen);
     TestRun.LineShown = true;
     if (TestRun.LinePos > extent || TestRun.LinePos < 0) {
         if (TestRun.RandomLine && switches) {

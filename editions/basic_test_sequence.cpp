@@ -10,8 +10,8 @@
 #include "engine/test_events.h"
 #include "engine/test_run.h"
 #include "engine/test_sequence.h"
-#include "platform/application.h"
-#include "platform/screen.h"
+#include "platform/dialogs/application.h"
+#include "platform/screen/screen.h"
 #include "resources/main_dialog_ids.h"
 
 namespace {
@@ -55,7 +55,7 @@ void BasicRunTest(TMainWindow& window) {
     window.SetTimer(kMetronomeTimer, period, MetronomeTick);
     // The events of the test are timed from here.
     TestRun.StartTime = ReadClock();
-    NoteGridResult(ExecDialog(new TGridDialog(&window, TGridRules{false})));
+    NoteGridResult(ExecDialog(new TGridDialog(&window, GridRules{false})));
     window.KillTimer(kLineTimer);
     window.KillTimer(kMetronomeTimer);
 

@@ -7,12 +7,12 @@
 #include "resources/templates.h"
 
 namespace {
-void runFullTest(TMainWindow& window) {
+void RunFullTest(TMainWindow& window) {
     RunTest(window, [&window](int id) { return window.DigitValue(id); });
 }
 }  // namespace
 
-const TEdition FullEdition{
+const Edition FullEdition{
     .mainTemplate = &MAIN_DIALOG,
     .digitEditIds = {ID_METRONOME_MS, ID_RESHUFFLE, ID_TIME_LIMIT},
     .digitRules = {.textLength = 7, .beepOnRefusal = false, .emptyValue = 1},
@@ -26,5 +26,5 @@ const TEdition FullEdition{
     .chartDividesFirst = true,
     .setRunDefaults = SetTestRunDefaults,
     .screenInvertingFromStart = true,
-    .runTest = runFullTest,
+    .runTest = RunFullTest,
 };

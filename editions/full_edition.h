@@ -3,4 +3,4 @@
 #include "app/edition.h"
 
 // The full edition: reshuffle, time limit, preliminary task and correction.
-extern const TEdition FullEdition;
+extern const Edition FullEdition;

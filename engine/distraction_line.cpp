@@ -2,11 +2,11 @@
 
 #include "engine/random.h"
 #include "engine/test_run.h"
-#include "platform/dc.h"
-#include "platform/screen.h"
+#include "platform/base/dc.h"
+#include "platform/screen/screen.h"
 
 namespace {
-void drawLine(TDC& dc) {
+void DrawLine(TDC& dc) {
     dc.MoveTo(TestRun.LineStart.x, TestRun.LineStart.y);
     dc.LineTo(TestRun.LineEnd.x, TestRun.LineEnd.y);
 }
@@ -34,7 +34,7 @@ void NewLine(TSize screen) {
 }
 
 void StepLine(TDC& dc, TSize screen) {
-    if (TestRun.LineShown) drawLine(dc);
+    if (TestRun.LineShown) DrawLine(dc);
     const int delta = 5 * TestRun.LineDirection;
     if (TestRun.LineOrientation == 1) {
         TestRun.LineStart.y += delta;
@@ -45,7 +45,7 @@ void StepLine(TDC& dc, TSize screen) {
         TestRun.LineEnd.x += delta;
         if (TestRun.LineStart.x < 0 || TestRun.LineStart.x > screen.cx) NewLine(screen);
     }
-    drawLine(dc);
+    DrawLine(dc);
     TestRun.LineShown = true;
 }
 

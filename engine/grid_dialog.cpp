@@ -4,7 +4,7 @@
 #include "engine/random.h"
 #include "engine/test_events.h"
 #include "engine/test_run.h"
-#include "platform/beep.h"
+#include "platform/sound/beep.h"
 #include "resources/dialog_ids.h"
 #include "resources/templates.h"
 
@@ -39,7 +39,7 @@ void TCellButton::WMSetFocus(FocusCause cause) {
     }
 }
 
-TGridDialog::TGridDialog(TDialog* owner, TGridRules rules) : TDialog(owner, VADOV), rules_(rules) {
+TGridDialog::TGridDialog(TDialog* owner, GridRules rules) : TDialog(owner, VADOV), rules_(rules) {
     for (int i = 1; i <= 100; ++i) Cells[i] = new TCellButton(this, CellId(i), 0);
     // The grid opens with no cell focused: the subject's first press counts.
     KeepFocusOnDialog();

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/window.h"
+#include "platform/dialogs/window.h"
 
 // One cell of the grid: a push button carrying a number, which counts when it receives the
 // input focus from the subject.
@@ -17,24 +17,24 @@ class TCellButton : public TButton {
 };
 
 // How a grid answers a hit: in the full edition a hit beeps like a miss.
-struct TGridRules {
+struct GridRules {
     bool beepOnHit = true;
 };
 
 // The 10 x 10 grid the subject works on, on the template VADOV.
 class TGridDialog : public TDialog {
   public:
-    explicit TGridDialog(TDialog* owner, TGridRules rules = {});
+    explicit TGridDialog(TDialog* owner, GridRules rules = {});
     void SetupWindow() override;
     // The cells' click notifications are not answered; only Close ends the grid.
     void Command(int id, int notification) override;
 
     void FillGrid();
-    const TGridRules& Rules() const { return rules_; }
+    const GridRules& Rules() const { return rules_; }
 
     // Cells[i] is bound to the button CellId(i), for i = 1..100; Cells[0] is unused.
     std::array<TCellButton*, 101> Cells{};
 
   private:
-    TGridRules rules_;
+    GridRules rules_;
 };

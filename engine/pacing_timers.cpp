@@ -5,7 +5,7 @@
 #include "engine/random.h"
 #include "engine/test_events.h"
 #include "engine/test_run.h"
-#include "platform/beep.h"
+#include "platform/sound/beep.h"
 
 void ShuffleTick() {
     if (!TestRun.ActiveGrid) return;

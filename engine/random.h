@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 // The program's random generator: a 32-bit linear congruential generator,
 // seed := seed * 134775813 + 1 (mod 2^32). Random(n) is the high 16 bits of the new seed

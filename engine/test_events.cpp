@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "engine/test_run.h"
-#include "platform/window.h"
+#include "platform/dialogs/window.h"
 
 namespace {
-void note(TTestEvent event, double clock) {
+void note(TestEvent event, double clock) {
     if (!TestRun.Events) return;
     event.Micros = std::llround((clock - TestRun.StartTime) * 1e6);
     event.Phase = TestRun.PracticeRunning ? EventPhase::Practice : EventPhase::Test;
@@ -16,7 +16,7 @@ void note(TTestEvent event, double clock) {
 }  // namespace
 
 void NoteEvent(EventKind kind, double clock, std::int16_t number, std::int16_t required, bool hit) {
-    TTestEvent event;
+    TestEvent event;
     event.Kind = kind;
     event.Number = number;
     event.Required = required;
@@ -29,7 +29,7 @@ void NotePress(double clock, std::int16_t number, std::int16_t required, bool hi
 }
 
 void NoteEnd(double clock, EndCause cause) {
-    TTestEvent event;
+    TestEvent event;
     event.Kind = EventKind::End;
     event.Required = TestRun.NextNumber;
     event.Cause = cause;

@@ -13,7 +13,7 @@ enum class EventKind : std::uint8_t { GridShown, Press, AllFound, Reshuffle, Bea
 enum class EventPhase : std::uint8_t { Practice, Test };
 enum class EndCause : std::uint8_t { None, TimeLimit, Examiner, PracticeDone };
 
-struct TTestEvent {
+struct TestEvent {
     std::int64_t Micros = 0;
     std::int16_t Number = -1;    // the number on the pressed cell (presses only)
     std::int16_t Required = -1;  // the number required at that moment (presses and ends)
@@ -26,28 +26,28 @@ struct TTestEvent {
 // The events of one test, kept in memory reserved once, before any test: adding never
 // allocates, so nothing of it reaches the time of a press. Events beyond the capacity are
 // counted, not kept.
-class TTestEvents {
+class TestEvents {
   public:
     static constexpr std::size_t kCapacity = 32768;
 
-    TTestEvents() { events_.reserve(kCapacity); }
+    TestEvents() { events_.reserve(kCapacity); }
     void Clear() {
         events_.clear();
         dropped_ = 0;
     }
-    void Add(const TTestEvent& event) {
+    void Add(const TestEvent& event) {
         if (events_.size() < kCapacity) {
             events_.push_back(event);
         } else {
             ++dropped_;
         }
     }
-    std::span<const TTestEvent> Events() const { return events_; }
+    std::span<const TestEvent> Events() const { return events_; }
     bool Empty() const { return events_.empty(); }
     std::size_t Dropped() const { return dropped_; }
 
   private:
-    std::vector<TTestEvent> events_;
+    std::vector<TestEvent> events_;
     std::size_t dropped_ = 0;
 };
 

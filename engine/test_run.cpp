@@ -1,12 +1,12 @@
 #include "engine/test_run.h"
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 TTestRun TestRun;
 
 void SetTestRunDefaults() {
     TDC* screen = TestRun.ScreenDC;
-    TTestEvents* events = TestRun.Events;
+    TestEvents* events = TestRun.Events;
     TestRun = TTestRun{};
     TestRun.ScreenDC = screen;
     TestRun.Events = events;

@@ -3,11 +3,11 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/geometry.h"
+#include "platform/base/geometry.h"
 
 class TDC;
 class TGridDialog;
-class TTestEvents;
+class TestEvents;
 
 enum LineKinds : std::int16_t {
     LINE_VERTICAL = 0,
@@ -46,7 +46,7 @@ struct TTestRun {
     bool LineShown = false;
     // Every press, reshuffle, beat and end of the current or last test, kept by the main window
     // for its whole life; none where no window keeps them. A loaded record has none.
-    TTestEvents* Events = nullptr;
+    TestEvents* Events = nullptr;
 
     // Basic edition only.
     std::int32_t LinePos = 0;

@@ -8,18 +8,19 @@
 #include "engine/practice_dialog.h"
 #include "engine/test_events.h"
 #include "engine/test_run.h"
-#include "platform/application.h"
-#include "platform/dc.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/base/dc.h"
+#include "platform/dialogs/application.h"
+#include "platform/dialogs/window.h"
+#include "platform/screen/display_dc.h"
+#include "platform/screen/screen.h"
 #include "resources/main_dialog_ids.h"
 
 namespace {
 constexpr int kLinePeriodMs = 15;
 
-bool checked(TDialog& window, int id) { return window.Item(id).GetCheck() == BF_CHECKED; }
+bool Checked(TDialog& window, int id) { return window.Item(id).GetCheck() == BF_CHECKED; }
 
-void runGrid(TGridDialog* grid) {
+void RunGrid(TGridDialog* grid) {
     TestRun.ActiveGrid = grid;
     NoteGridResult(ExecDialog(grid));
     TestRun.ActiveGrid = nullptr;
@@ -34,23 +35,23 @@ int ReachedCount() {
 }
 
 void ReadNumberSet(TDialog& window) {
-    if (checked(window, ID_EVEN_NUMBERS)) {
+    if (Checked(window, ID_EVEN_NUMBERS)) {
         TestRun.NextNumber = 0, TestRun.Step = 2, TestRun.EndNumber = 98;
     }
-    if (checked(window, ID_ODD_NUMBERS)) {
+    if (Checked(window, ID_ODD_NUMBERS)) {
         TestRun.NextNumber = 1, TestRun.Step = 2, TestRun.EndNumber = 99;
     }
-    if (checked(window, ID_ALL_NUMBERS)) {
+    if (Checked(window, ID_ALL_NUMBERS)) {
         TestRun.NextNumber = 0, TestRun.Step = 1, TestRun.EndNumber = 99;
     }
-    if (checked(window, ID_DESCENDING)) {
+    if (Checked(window, ID_DESCENDING)) {
         TestRun.NextNumber = TestRun.EndNumber;
         TestRun.Step = static_cast<std::int16_t>(-TestRun.Step);
     }
 }
 
 void RunTest(TDialog& window, const EditValueReader& editValue) {
-    TestRun.CrossOut = checked(window, ID_CROSS_OUT);
+    TestRun.CrossOut = Checked(window, ID_CROSS_OUT);
     if (TestRun.Events) TestRun.Events->Clear();
     window.SetRedraw(false);
     // The blank covers the whole screen, whatever its size.
@@ -66,16 +67,16 @@ void RunTest(TDialog& window, const EditValueReader& editValue) {
         TestRun.HitTimes.fill(0);
         TestRun.PracticeRunning = true;
         TestRun.StartTime = ReadClock();
-        runGrid(new TPracticeDialog(&window));
+        RunGrid(new TPracticeDialog(&window));
         TestRun.PracticeTime = ReadClock() - TestRun.StartTime;
     }
     TestRun.PracticeRunning = false;
 
     ReadNumberSet(window);
-    if (checked(window, ID_LINE_RANDOM)) TestRun.LineKind = LINE_RANDOM;
-    if (checked(window, ID_LINE_VERTICAL)) TestRun.LineKind = LINE_VERTICAL;
-    if (checked(window, ID_LINE_HORIZONTAL)) TestRun.LineKind = LINE_HORIZONTAL;
-    if (checked(window, ID_LINE_NONE)) TestRun.LineKind = LINE_NONE;
+    if (Checked(window, ID_LINE_RANDOM)) TestRun.LineKind = LINE_RANDOM;
+    if (Checked(window, ID_LINE_VERTICAL)) TestRun.LineKind = LINE_VERTICAL;
+    if (Checked(window, ID_LINE_HORIZONTAL)) TestRun.LineKind = LINE_HORIZONTAL;
+    if (Checked(window, ID_LINE_NONE)) TestRun.LineKind = LINE_NONE;
 
     TestRun.TimeLimit = editValue(ID_TIME_LIMIT);
     TestRun.MetronomeMs = editValue(ID_METRONOME_MS);
@@ -97,7 +98,7 @@ void RunTest(TDialog& window, const EditValueReader& editValue) {
 
     TestRun.StartTime = ReadClock();
     TestRun.HitTimes.fill(0);
-    runGrid(new TGridDialog(&window));
+    RunGrid(new TGridDialog(&window));
 
     if (shuffle) window.KillTimer(SHUFFLE_TIMER);
     window.KillTimer(LIMIT_TIMER);

@@ -79,7 +79,7 @@ void FeedInPieces(Consumer& consumer, std::string_view bytes, std::size_t pieceS
 }
 
 std::vector<std::string> ListInPieces(std::string_view bytes, std::size_t pieceSize) {
-    TRecordLister lister;
+    RecordLister lister;
     FeedInPieces(lister, bytes, pieceSize);
     return lister.Finish();
 }
@@ -206,7 +206,7 @@ void CheckReading(std::string_view file, int k, std::size_t pieceSize, RecordLay
 
     for (std::size_t size : {pieceSize, std::size_t{1}}) {
         TTestRun pieces = before;
-        TRecordReader reader(k, layout, pieces);
+        RecordReader reader(k, layout, pieces);
         FeedInPieces(reader, file, size);
         reader.Finish(pieces);
         Require(SameApartFromResults(pieces, before), "reading in pieces sets only the results");

@@ -1,19 +1,19 @@
 #include "report/chart_picture.h"
 
 #include "app/chart_geometry.h"
-#include "platform/gdi.h"
-#include "platform/picture_dc.h"
-#include "platform/text_file.h"
+#include "platform/base/gdi.h"
+#include "platform/drawing/picture_dc.h"
+#include "platform/files/text_file.h"
 #include "report/record_edition.h"
 
-TPanelObjects::TPanelObjects()
+PanelObjects::PanelObjects()
     : gridPen_(CreatePen(PS_SOLID, 1, kGridColour)),
       panelBrush_(CreateSolidBrush(kPanelColour)),
       chartBrush_(CreateSolidBrush(kChartColour)),
       framePen_(CreatePen(PS_SOLID, 1, kFrameColour)),
       curvePen_(CreatePen(PS_SOLID, 1, kCurveColour)) {}
 
-TPanelObjects::~TPanelObjects() {
+PanelObjects::~PanelObjects() {
     DeleteObject(gridPen_);
     DeleteObject(panelBrush_);
     DeleteObject(chartBrush_);
@@ -37,11 +37,11 @@ SaveOutcome WriteChartPicture(const std::string& path, const ReportEdition& edit
     PictureFormat format = PictureFormat::Png;
     PictureFormatOf(path, format);
     const PanelPlace place = PanelPlaceOf(edition);
-    TPictureDC dc(format, TSize{place.client.right, place.Height()}, edition.mainTemplate);
+    PictureDC dc(format, TSize{place.client.right, place.Height()}, edition.mainTemplate);
     const int opened = dc.Open(path);
     if (opened != IoCode::Ok) return SaveOutcome{opened, false};
     dc.SetViewportOrg(0, -place.panelTop);
-    TPanelObjects objects;
+    PanelObjects objects;
     PaintPanel(dc, edition, run, objects.Objects());
     return SaveOutcome{dc.Close(), true};
 }

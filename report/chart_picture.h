@@ -4,8 +4,8 @@
 
 #include "app/results_chart.h"
 #include "engine/test_run.h"
-#include "platform/dc.h"
-#include "platform/geometry.h"
+#include "platform/base/dc.h"
+#include "platform/base/geometry.h"
 #include "report/record_edition.h"
 #include "storage/results_format.h"
 
@@ -13,12 +13,12 @@
 // an edition's main window, in its font.
 
 // The five drawing objects of the results panel, in the colours the main window gives them.
-class TPanelObjects {
+class PanelObjects {
   public:
-    TPanelObjects();
-    ~TPanelObjects();
-    TPanelObjects(const TPanelObjects&) = delete;
-    TPanelObjects& operator=(const TPanelObjects&) = delete;
+    PanelObjects();
+    ~PanelObjects();
+    PanelObjects(const PanelObjects&) = delete;
+    PanelObjects& operator=(const PanelObjects&) = delete;
     ChartObjects Objects() const {
         return ChartObjects{framePen_, gridPen_, curvePen_, panelBrush_, chartBrush_};
     }

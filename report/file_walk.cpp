@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "report/record_summary.h"
 #include "report/report_messages.h"
 
 namespace {
 
-class TFilter final : public TRecordSink {
+class Filter final : public RecordSink {
   public:
-    TFilter(const ReportOptions& options, const std::string& file, TFileRecordSink& sink)
+    Filter(const ReportOptions& options, const std::string& file, FileRecordSink& sink)
         : options_(options), file_(file), sink_(sink) {}
-    bool RecordEnd(const TRecordReader& reader) override {
+    bool RecordEnd(const RecordReader& reader) override {
         count = reader.Position() + 1;
         if (!KeyChosen(options_, RecordListText(reader.FieldText(0)))) return true;
         const std::string foreign = ForeignReason(reader);
@@ -28,14 +28,14 @@ class TFilter final : public TRecordSink {
   private:
     const ReportOptions& options_;
     const std::string& file_;
-    TFileRecordSink& sink_;
+    FileRecordSink& sink_;
 };
 
 // Looks for the first VADOV record, which is the first line of any results file the program
 // wrote: a file of another kind is read to its end only once.
-class TFirstVadovRecord final : public TRecordSink {
+class FirstVadovRecord final : public RecordSink {
   public:
-    bool RecordEnd(const TRecordReader& reader) override {
+    bool RecordEnd(const RecordReader& reader) override {
         found = ForeignReason(reader).empty();
         return !found;
     }
@@ -54,7 +54,7 @@ void WarnForeign(const std::string& file, int position, const std::string& reaso
 }
 
 int CheckHoldsRecords(const std::string& file) {
-    TFirstVadovRecord first;
+    FirstVadovRecord first;
     const int code = ReadEachRecordFromFile(file, 0, RecordLayout::Full, TTestRun{}, first, false);
     if (code != IoCode::Ok) return Unreadable(file, code);
     return first.found ? ReportExit::Done : NoVadovRecord(file);
@@ -84,7 +84,7 @@ int NothingChosen(const ReportOptions& options) {
 }
 
 FilesRead ReadRecordsOfFiles(const ReportOptions& options, const TTestRun& start, bool numbers,
-                             TFileRecordSink& sink) {
+                             FileRecordSink& sink) {
     FilesRead read;
     for (const std::string& file : options.files) {
         const int holds = CheckHoldsRecords(file);
@@ -98,7 +98,7 @@ FilesRead ReadRecordsOfFiles(const ReportOptions& options, const TTestRun& start
             read.counts.push_back(0);
             continue;
         }
-        TFilter filter(options, file, sink);
+        Filter filter(options, file, sink);
         const int code =
             ReadEachRecordFromFile(file, 0, RecordLayout::Full, start, filter, numbers);
         if (code != IoCode::Ok) {

@@ -9,12 +9,12 @@
 
 // The records of every results file of a command line, file after file in the order given,
 // each read as "Cargar" reads it; with --clave only those whose key starts with it.
-class TFileRecordSink {
+class FileRecordSink {
   public:
-    virtual ~TFileRecordSink() = default;
-    // A record of file has been read (see TRecordSink); foreign says why it is not one of the
+    virtual ~FileRecordSink() = default;
+    // A record of file has been read (see RecordSink); foreign says why it is not one of the
     // program's, empty when it is. False stops the reading of every file.
-    virtual bool Record(const std::string& file, const TRecordReader& reader,
+    virtual bool Record(const std::string& file, const RecordReader& reader,
                         const std::string& foreign) = 0;
 };
 
@@ -32,7 +32,7 @@ struct FilesRead {
 // Reads the files' records from the values of start, warning on the standard error of each
 // record that is not the program's. With numbers false the fields are not converted.
 FilesRead ReadRecordsOfFiles(const ReportOptions& options, const TTestRun& start, bool numbers,
-                             TFileRecordSink& sink);
+                             FileRecordSink& sink);
 
 // Whether there is output to write after such a reading: no file unreadable, a file not left
 // out and a record chosen. Otherwise nothing is written.

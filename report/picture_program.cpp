@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/console.h"
+#include "platform/system/console.h"
 #include "report/report_messages.h"
 #include "report/report_options.h"
 

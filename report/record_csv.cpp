@@ -107,14 +107,14 @@ void NumberCell(std::string_view field, CsvStyle style, std::string& cell) {
     if (style == CsvStyle::Spanish) std::replace(cell.begin(), cell.end(), '.', ',');
 }
 
-TRecordCsv::TRecordCsv(CsvStyle style, TReportOutput& out)
+RecordCsv::RecordCsv(CsvStyle style, ReportOutput& out)
     : style_(style),
       decimal_(style == CsvStyle::Spanish ? ',' : '.'),
       separator_(style == CsvStyle::Spanish ? ';' : ','),
       out_(out),
       cells_(kNumberCellsRoom, '\0') {}
 
-void TRecordCsv::WriteHeader() {
+void RecordCsv::WriteHeader() {
     if (style_ == CsvStyle::Spanish) out_.Write("\xEF\xBB\xBF");
     std::string header = "registro,clave,campos,tiempo_total,correccion,tarea_preliminar";
     for (int n = 0; n < 100; ++n) {
@@ -129,7 +129,7 @@ void TRecordCsv::WriteHeader() {
 
 // A text cell: in quotes, with its quotes doubled, when it holds the separator, a quote or a
 // line end; for a spreadsheet, after an apostrophe when it begins as a formula does.
-void TRecordCsv::Cell(std::string_view text, std::string& row) const {
+void RecordCsv::Cell(std::string_view text, std::string& row) const {
     std::string cell;
     if (style_ == CsvStyle::Spanish && !text.empty() &&
         std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
@@ -150,7 +150,7 @@ void TRecordCsv::Cell(std::string_view text, std::string& row) const {
     row += '"';
 }
 
-char* TRecordCsv::Number(const TRecordReader& reader, int index, std::string_view line, char* out) {
+char* RecordCsv::Number(const RecordReader& reader, int index, std::string_view line, char* out) {
     *out++ = separator_;
     if (index >= reader.FieldCount()) return out;  // a field the record lacks: an empty cell
     const std::string_view field = reader.FieldText(index);
@@ -160,8 +160,8 @@ char* TRecordCsv::Number(const TRecordReader& reader, int index, std::string_vie
     return std::copy(cell_.begin(), cell_.end(), out);
 }
 
-bool TRecordCsv::Record(const std::string& file, const TRecordReader& reader,
-                        const std::string& foreign) {
+bool RecordCsv::Record(const std::string& file, const RecordReader& reader,
+                       const std::string& foreign) {
     const auto position = static_cast<std::size_t>(reader.Position());
     row_.clear();
     row_ += std::to_string(position + 1);
@@ -194,7 +194,7 @@ bool TRecordCsv::Record(const std::string& file, const TRecordReader& reader,
     Cell(file, tail_);
     tail_ += separator_;
     Cell(foreign, tail_);
-    if (const TEventsBlock* block = events_.Of(file, reader.Position())) {
+    if (const EventsBlock* block = events_.Of(file, reader.Position())) {
         const EventFigures figures = EventFiguresOf(*block);
         auto time = [this](const std::optional<Hundredths>& value) {
             std::string text = HundredthsText(value);

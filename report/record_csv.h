@@ -22,27 +22,27 @@
 // written after an apostrophe.
 enum class CsvStyle { Standard, Spanish };
 
-class TRecordCsv final : public TFileRecordSink {
+class RecordCsv final : public FileRecordSink {
   public:
-    TRecordCsv(CsvStyle style, TReportOutput& out);
+    RecordCsv(CsvStyle style, ReportOutput& out);
     void WriteHeader();
-    bool Record(const std::string& file, const TRecordReader& reader,
+    bool Record(const std::string& file, const RecordReader& reader,
                 const std::string& foreign) override;
 
   private:
     void Cell(std::string_view text, std::string& row) const;
     // Writes at out the cell of field index, after a separator, and gives its end.
-    char* Number(const TRecordReader& reader, int index, std::string_view line, char* out);
+    char* Number(const RecordReader& reader, int index, std::string_view line, char* out);
 
     CsvStyle style_;
     char decimal_;
     char separator_;
-    TReportOutput& out_;
+    ReportOutput& out_;
     std::string row_;    // a row's cells before its numbers
     std::string cells_;  // a row's number cells, written in place
     std::string cell_;
     std::string tail_;  // a row's cells after its numbers
-    TFileEvents events_;
+    FileEvents events_;
 };
 
 // A field's number as a CSV cell: the text it is read from (the first comma as a point,

@@ -4,7 +4,7 @@
 
 #include "app/chart_geometry.h"
 #include "engine/test_run.h"
-#include "platform/dialog_template.h"
+#include "platform/base/dialog_template.h"
 #include "report/report_options.h"
 #include "storage/results_format.h"
 

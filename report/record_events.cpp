@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "report/record_figures.h"
 
 namespace {
 
 // The whole of a file open for reading.
-bool ReadRest(TTextFile& file, std::string& bytes) {
+bool ReadRest(TextFile& file, std::string& bytes) {
     char buffer[65536];
     std::size_t got = 0;
     do {
@@ -24,12 +24,12 @@ Hundredths MicrosToHundredths(std::int64_t micros) {
 
 }  // namespace
 
-EventFigures EventFiguresOf(const TEventsBlock& block) {
+EventFigures EventFiguresOf(const EventsBlock& block) {
     EventFigures figures;
     std::optional<std::int64_t> shown;
     std::optional<std::int64_t> last;
     std::int64_t longest = -1;
-    for (const TTestEvent& e : block.Events) {
+    for (const TestEvent& e : block.Events) {
         if (e.Phase != EventPhase::Test) continue;
         if (e.Kind == EventKind::GridShown) shown = last = e.Micros;
         if (!figures.descending && (e.Kind == EventKind::Press || e.Kind == EventKind::End) &&
@@ -55,24 +55,24 @@ std::string WrongNumbersText(const EventFigures& figures) {
     return figures.wrongNumbers.empty() ? "ninguno" : NumbersText(figures.wrongNumbers);
 }
 
-const TEventsBlock* TFileEvents::Of(const std::string& file, int position) {
-    if (!loaded_ || file != file_) Load(file);
+const EventsBlock* FileEvents::Of(const std::string& file, int position) {
+    if (!loaded_ || file != file_) load(file);
     if (position < 0 || static_cast<std::size_t>(position) >= pairs_.size()) return nullptr;
     const int block = pairs_[static_cast<std::size_t>(position)];
     return block < 0 ? nullptr : &blocks_[static_cast<std::size_t>(block)];
 }
 
-void TFileEvents::Load(const std::string& file) {
+void FileEvents::load(const std::string& file) {
     file_ = file;
     loaded_ = true;
     blocks_.clear();
     pairs_.clear();
     // The results file stays open, with its shared lock, while its events are read: a save
     // writes both under its exclusive lock, so the two are read as one save left them.
-    TTextFile results;
+    TextFile results;
     std::string resultsBytes;
     if (results.OpenRead(file) != IoCode::Ok) return;
-    TTextFile events;
+    TextFile events;
     std::string eventsBytes;
     if (events.OpenRead(EventsFileName(file)) != IoCode::Ok || !ReadRest(events, eventsBytes))
         return;

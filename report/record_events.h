@@ -22,23 +22,23 @@ struct EventFigures {
     std::optional<bool> descending;
 };
 
-EventFigures EventFiguresOf(const TEventsBlock& block);
+EventFigures EventFiguresOf(const EventsBlock& block);
 
 // The numbers pressed by mistake as a text, "12 12 40", or "ninguno".
 std::string WrongNumbersText(const EventFigures& figures);
 
 // The events of the records of results files, read once for each file from its events file,
 // under the results file's lock, and paired with its lines.
-class TFileEvents {
+class FileEvents {
   public:
     // The block of record position of file, or nullptr when its events do not consist.
-    const TEventsBlock* Of(const std::string& file, int position);
+    const EventsBlock* Of(const std::string& file, int position);
 
   private:
-    void Load(const std::string& file);
+    void load(const std::string& file);
 
     std::string file_;
     bool loaded_ = false;
-    std::vector<TEventsBlock> blocks_;
+    std::vector<EventsBlock> blocks_;
     std::vector<int> pairs_;
 };

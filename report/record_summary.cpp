@@ -61,14 +61,14 @@ bool IsPlainNumber(std::string_view field) {
     return false;
 }
 
-std::optional<Hundredths> NumberAt(const TRecordReader& reader, int index) {
+std::optional<Hundredths> NumberAt(const RecordReader& reader, int index) {
     if (index >= reader.FieldCount()) return std::nullopt;
     return ToHundredths(ReadNumberField(reader.FieldText(index)));
 }
 
 }  // namespace
 
-std::string ForeignReason(const TRecordReader& reader) {
+std::string ForeignReason(const RecordReader& reader) {
     const int fields = reader.FieldCount();
     std::string reason;
     auto add = [&reason](const std::string& text) {
@@ -107,8 +107,8 @@ std::string ForeignReason(const TRecordReader& reader) {
     return reason;
 }
 
-RecordSummary SummaryOf(const TRecordReader& reader, const ReportOptions& options,
-                        const TEventsBlock* events) {
+RecordSummary SummaryOf(const RecordReader& reader, const ReportOptions& options,
+                        const EventsBlock* events) {
     RecordSummary summary;
     summary.position = reader.Position();
     summary.key = RecordListText(reader.FieldText(0));

@@ -39,12 +39,12 @@ struct RecordSummary {
 // follow the order the examiner gave for it, else the one the times tell; with neither there
 // are no halves.
 // With the record's events, the order they tell comes before the one the times tell.
-RecordSummary SummaryOf(const TRecordReader& reader, const ReportOptions& options,
-                        const TEventsBlock* events = nullptr);
+RecordSummary SummaryOf(const RecordReader& reader, const ReportOptions& options,
+                        const EventsBlock* events = nullptr);
 
 // The time of a number as the outputs show it: absent when it was not reached.
 std::optional<Hundredths> ReachedTime(const RecordSummary& summary, int number);
 
 // Why a record is not one the program writes: its number of fields, a number field that is
 // not a number, line ends without CR, UTF-8 text. Empty when it is one.
-std::string ForeignReason(const TRecordReader& reader);
+std::string ForeignReason(const RecordReader& reader);

@@ -1,6 +1,6 @@
 #include "report/record_table.h"
 
-#include "platform/console.h"
+#include "platform/system/console.h"
 #include "report/record_edition.h"
 #include "report/record_summary.h"
 
@@ -140,7 +140,7 @@ int OutputWidth() {
     return columns > 0 ? columns : 80;
 }
 
-TRecordTable::TRecordTable(TReportOutput& out, const ReportOptions& options, int width)
+RecordTable::RecordTable(ReportOutput& out, const ReportOptions& options, int width)
     : out_(out), options_(options), withFile_(options.files.size() > 1), width_(width) {
     const std::vector<std::string>& files = options.files;
     std::size_t used = 0;
@@ -160,7 +160,7 @@ TRecordTable::TRecordTable(TReportOutput& out, const ReportOptions& options, int
     }
 }
 
-std::string TRecordTable::Line(const std::vector<std::string>& cells) const {
+std::string RecordTable::Line(const std::vector<std::string>& cells) const {
     std::string line;
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         const std::size_t length = Characters(cells[i]);
@@ -172,14 +172,14 @@ std::string TRecordTable::Line(const std::vector<std::string>& cells) const {
     return line + "\n";
 }
 
-void TRecordTable::WriteHeader() {
+void RecordTable::WriteHeader() {
     std::vector<std::string> cells;
     for (const Column& column : columns_) cells.push_back(column.title);
     out_.Write(Line(cells));
 }
 
-bool TRecordTable::Record(const std::string& file, const TRecordReader& reader,
-                          const std::string& foreign) {
+bool RecordTable::Record(const std::string& file, const RecordReader& reader,
+                         const std::string& foreign) {
     const RecordSummary summary = SummaryOf(reader, options_, events_.Of(file, reader.Position()));
     anyForeign_ = anyForeign_ || !foreign.empty();
     noEvents_ = noEvents_ || !summary.events;
@@ -191,7 +191,7 @@ bool TRecordTable::Record(const std::string& file, const TRecordReader& reader,
     return !out_.Failed();
 }
 
-void TRecordTable::WriteLegend() {
+void RecordTable::WriteLegend() {
     std::string legend =
         "Tiempos en segundos. Total: el tiempo total guardado en el registro (tiempo_total del "
         "CSV). Aciertos: números con un tiempo mayor que 0; Media, Mediana y DT (desviación "

@@ -18,12 +18,12 @@
 // press, the longest pause and the numbers pressed by mistake. Times in seconds with a
 // decimal comma, as in the files. The columns that fit in width characters are shown, the
 // first nine always; a legend follows.
-class TRecordTable final : public TFileRecordSink {
+class RecordTable final : public FileRecordSink {
   public:
     // The columns for options' files; --orden gives the order of the halves.
-    TRecordTable(TReportOutput& out, const ReportOptions& options, int width);
+    RecordTable(ReportOutput& out, const ReportOptions& options, int width);
     void WriteHeader();
-    bool Record(const std::string& file, const TRecordReader& reader,
+    bool Record(const std::string& file, const RecordReader& reader,
                 const std::string& foreign) override;
     void WriteLegend();
 
@@ -35,14 +35,14 @@ class TRecordTable final : public TFileRecordSink {
         bool right;
     };
     std::vector<Column> columns_;
-    TReportOutput& out_;
+    ReportOutput& out_;
     const ReportOptions& options_;
     bool withFile_;
     int width_;
     bool anyForeign_ = false;
     bool noOrder_ = false;   // a record's ratio is not given for want of its order
     bool noEvents_ = false;  // a record's events are not in its events file
-    TFileEvents events_;
+    FileEvents events_;
     std::string Line(const std::vector<std::string>& cells) const;
 };
 

@@ -9,8 +9,8 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
+#include "platform/system/console.h"
 #include "report/record_drawing.h"
 #include "report/record_edition.h"
 #include "report/record_summary.h"
@@ -61,7 +61,7 @@ struct XlsxBook {
     void Check(lxw_error error) { failed = failed || error != LXW_NO_ERROR; }
 };
 
-TRecordXlsx::TRecordXlsx(const ReportOptions& options)
+RecordXlsx::RecordXlsx(const ReportOptions& options)
     : options_(options), book_(std::make_unique<XlsxBook>()) {
     const std::string temp = NewTemporaryFile("vadov-informe-");
     if (temp.empty()) {
@@ -122,10 +122,10 @@ TRecordXlsx::TRecordXlsx(const ReportOptions& options)
     row_ = 1;
 }
 
-TRecordXlsx::~TRecordXlsx() = default;
+RecordXlsx::~RecordXlsx() = default;
 
-bool TRecordXlsx::Record(const std::string& file, const TRecordReader& reader,
-                         const std::string& foreign) {
+bool RecordXlsx::Record(const std::string& file, const RecordReader& reader,
+                        const std::string& foreign) {
     if (book_->failed) return false;
     const RecordSummary r = SummaryOf(reader, options_, events_.Of(file, reader.Position()));
     lxw_worksheet* sheet = book_->records;
@@ -184,7 +184,7 @@ bool TRecordXlsx::Record(const std::string& file, const TRecordReader& reader,
     return !b.failed;
 }
 
-void TRecordXlsx::AddChart(const std::string& file, const RecordSummary& r) {
+void RecordXlsx::AddChart(const std::string& file, const RecordSummary& r) {
     XlsxBook& b = *book_;
     lxw_worksheet* sheet = b.charts;
     const RecordDrawing drawing = DrawingFor(options_, r.position, r.reached);
@@ -220,7 +220,7 @@ void TRecordXlsx::AddChart(const std::string& file, const RecordSummary& r) {
     ++charts_;
 }
 
-SaveOutcome TRecordXlsx::Write(const std::string& path) {
+SaveOutcome RecordXlsx::Write(const std::string& path) {
     XlsxBook& b = *book_;
     if (!b.failed && b.charts && !b.pageBreaks.empty()) {
         // The workbook holds at most 1023 page breaks, and the list ends in 0.
@@ -237,7 +237,7 @@ SaveOutcome TRecordXlsx::Write(const std::string& path) {
     const std::string bytes((std::istreambuf_iterator<char>(written)),
                             std::istreambuf_iterator<char>());
     if (!written.good() && !written.eof()) return SaveOutcome{IoCode::WriteError, true};
-    TTextFile out;
+    TextFile out;
     const int created = out.Create(path);
     if (created != IoCode::Ok) return SaveOutcome{created, false};
     const int wrote = out.Write(bytes);

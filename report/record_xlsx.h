@@ -15,13 +15,13 @@ struct XlsxBook;
 // the number of fields, why the record is not the program's, the stored times and the figures
 // as numbers, then t00 ... t99; and for the records chosen with --registros a sheet "Gráficos"
 // with a line chart of each, over the numbers the chart of the report draws.
-class TRecordXlsx final : public TFileRecordSink {
+class RecordXlsx final : public FileRecordSink {
   public:
-    explicit TRecordXlsx(const ReportOptions& options);
-    ~TRecordXlsx() override;
-    TRecordXlsx(const TRecordXlsx&) = delete;
-    TRecordXlsx& operator=(const TRecordXlsx&) = delete;
-    bool Record(const std::string& file, const TRecordReader& reader,
+    explicit RecordXlsx(const ReportOptions& options);
+    ~RecordXlsx() override;
+    RecordXlsx(const RecordXlsx&) = delete;
+    RecordXlsx& operator=(const RecordXlsx&) = delete;
+    bool Record(const std::string& file, const RecordReader& reader,
                 const std::string& foreign) override;
     // The charts made, one for each record of --registros read.
     int Charts() const { return charts_; }
@@ -36,5 +36,5 @@ class TRecordXlsx final : public TFileRecordSink {
     int row_ = 0;
     int chartRow_ = 0;
     int charts_ = 0;
-    TFileEvents events_;
+    FileEvents events_;
 };

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "report/report_options.h"
 #include "storage/io_error_text.h"
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/picture_format.h"
+#include "platform/drawing/picture_format.h"
 
 namespace {
 
@@ -47,9 +47,9 @@ const char* ModeOption(ReportMode mode) {
 }
 
 // The arguments in turn, with the value of an option written as "--option=value".
-class TArgs {
+class Args {
   public:
-    explicit TArgs(const std::vector<std::string>& args) : args_(args) {}
+    explicit Args(const std::vector<std::string>& args) : args_(args) {}
     bool AtEnd() const { return next_ >= args_.size(); }
     std::string Take() { return args_[next_++]; }
     // The next argument, if there is one and it is not an option.
@@ -91,7 +91,7 @@ struct Parser {
     }
 
     // The value of option: after "=" in the same argument, or the next argument.
-    bool Value(TArgs& args, const std::string& option, const std::string* inline_,
+    bool Value(Args& args, const std::string& option, const std::string* inline_,
                std::string& value) {
         if (inline_) {
             value = *inline_;
@@ -130,7 +130,7 @@ struct Parser {
         return true;
     }
 
-    bool Option(TArgs& args, const std::string& arg) {
+    bool Option(Args& args, const std::string& arg) {
         std::string option = arg;
         std::string inlineValue;
         const std::string* inline_ = nullptr;
@@ -282,7 +282,7 @@ bool ParseReportOptions(const std::vector<std::string>& args, ReportOptions& opt
                         std::string& error) {
     options = ReportOptions{};
     Parser parser(options, error);
-    TArgs list(args);
+    Args list(args);
     bool optionsEnded = false;
     while (!list.AtEnd()) {
         const std::string arg = list.Take();

@@ -2,11 +2,11 @@
 
 #include <cerrno>
 
-#include "platform/console.h"
+#include "platform/system/console.h"
 
-TReportOutput::TReportOutput(const std::string& path) : path_(path) {}
+ReportOutput::ReportOutput(const std::string& path) : path_(path) {}
 
-void TReportOutput::Flush() {
+void ReportOutput::Flush() {
     if (!started_) {
         started_ = true;
         code_ = path_.empty() ? IoCode::Ok : file_.Create(path_);
@@ -23,7 +23,7 @@ void TReportOutput::Flush() {
     pending_.clear();
 }
 
-SaveOutcome TReportOutput::Close() {
+SaveOutcome ReportOutput::Close() {
     Flush();
     if (opened_ && !path_.empty()) {
         errno = 0;

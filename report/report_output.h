@@ -3,17 +3,17 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "storage/results_format.h"
 
 // Where the table and the CSV go: the standard output, or a file that is created or emptied
 // when the first bytes are written, so that a results file that cannot be read leaves no
 // output behind. Bytes are held back in pieces and written through the results files' handle
 // (or to the standard output); the first failure stops the writing and is kept for the end.
-class TReportOutput {
+class ReportOutput {
   public:
     // An empty path is the standard output.
-    explicit TReportOutput(const std::string& path);
+    explicit ReportOutput(const std::string& path);
     void Write(std::string_view bytes) {
         pending_.append(bytes);
         if (pending_.size() >= kPiece) Flush();
@@ -31,7 +31,7 @@ class TReportOutput {
     static constexpr std::size_t kPiece = 1 << 20;
     void Flush();
 
-    TTextFile file_;
+    TextFile file_;
     std::string path_;
     std::string pending_;
     bool started_ = false;

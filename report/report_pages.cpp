@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/test_run.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "report/chart_picture.h"
 #include "report/file_walk.h"
 #include "report/record_drawing.h"
@@ -53,15 +53,15 @@ std::string PrintingDate() {
            std::to_string(today.year);
 }
 
-TReportPages::TReportPages(TPictureDC& dc, const ReportOptions& options, int total,
-                           std::function<void(int, int)> progress)
+ReportPages::ReportPages(PictureDC& dc, const ReportOptions& options, int total,
+                         std::function<void(int, int)> progress)
     : dc_(dc),
       options_(options),
       progress_(std::move(progress)),
       printed_(PrintingDate()),
       total_(total) {}
 
-void TReportPages::StartFile(const ReportHeading& heading, const std::vector<bool>& chosen) {
+void ReportPages::StartFile(const ReportHeading& heading, const std::vector<bool>& chosen) {
     heading_ = heading;
     chosen_ = chosen;
     lastChosen_ = -1;
@@ -70,7 +70,7 @@ void TReportPages::StartFile(const ReportHeading& heading, const std::vector<boo
     }
 }
 
-bool TReportPages::RecordEnd(const TRecordReader& reader) {
+bool ReportPages::RecordEnd(const RecordReader& reader) {
     const int position = reader.Position();
     if (position < static_cast<int>(chosen_.size()) &&
         chosen_[static_cast<std::size_t>(position)]) {
@@ -82,7 +82,7 @@ bool TReportPages::RecordEnd(const TRecordReader& reader) {
     return position < lastChosen_;
 }
 
-std::vector<std::string> TReportPages::Broken(const std::string& text, int width) {
+std::vector<std::string> ReportPages::Broken(const std::string& text, int width) {
     // Where a line may end: between characters, not inside a UTF-8 one.
     std::vector<std::size_t> ends;
     for (std::size_t i = 0; i <= text.size(); ++i) {
@@ -125,7 +125,7 @@ std::vector<std::string> TReportPages::Broken(const std::string& text, int width
     return lines;
 }
 
-int TReportPages::FileLines(int x, int y, int width, const std::string& path) {
+int ReportPages::FileLines(int x, int y, int width, const std::string& path) {
     const std::string label = "Fichero: ";
     std::vector<std::string> lines = Broken(label + path, width);
     // A path too long for its lines keeps its start and the file's name whole, and loses the
@@ -161,7 +161,7 @@ int TReportPages::FileLines(int x, int y, int width, const std::string& path) {
     return y;
 }
 
-int TReportPages::Paragraph(int x, int y, int width, const std::string& text) {
+int ReportPages::Paragraph(int x, int y, int width, const std::string& text) {
     std::string line;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -185,12 +185,12 @@ int TReportPages::Paragraph(int x, int y, int width, const std::string& text) {
     return y;
 }
 
-int TReportPages::DrawTimeline(const TEventsBlock& events, int y, int width,
-                               const DialogTemplate& font) {
+int ReportPages::DrawTimeline(const EventsBlock& events, int y, int width,
+                              const DialogTemplate& font) {
     constexpr int kHeight = 70;
     std::int64_t end = 1;
     int hits = 0;
-    for (const TTestEvent& e : events.Events) {
+    for (const TestEvent& e : events.Events) {
         if (e.Phase != EventPhase::Test) continue;
         end = std::max(end, e.Micros);
         hits += e.Kind == EventKind::Press && e.Hit;
@@ -201,14 +201,14 @@ int TReportPages::DrawTimeline(const TEventsBlock& events, int y, int width,
                static_cast<int>(std::clamp<std::int64_t>(micros, 0, end) * (right - left) / end);
     };
     auto yAt = [&](int found) { return bottom - found * kHeight / std::max(hits, 1); };
-    const TPanelObjects& objects = objects_;
+    const PanelObjects& objects = objects_;
     dc_.SelectPen(objects.Objects().framePen);
     dc_.SelectBrush(nullptr);
     dc_.Rectangle(left, top, right, bottom + 1);
     const TPen missPen(PS_SOLID, 1, RGB(200, 0, 0));
     int found = 0;
     std::int64_t at = 0;
-    for (const TTestEvent& e : events.Events) {
+    for (const TestEvent& e : events.Events) {
         if (e.Phase != EventPhase::Test) continue;
         if (e.Kind == EventKind::Reshuffle) {
             dc_.SelectPen(objects.Objects().framePen);
@@ -247,10 +247,10 @@ int TReportPages::DrawTimeline(const TEventsBlock& events, int y, int width,
     return below;
 }
 
-void TReportPages::DrawPage(const TRecordReader& reader) {
+void ReportPages::DrawPage(const RecordReader& reader) {
     const int position = reader.Position();
     const int fieldCount = reader.FieldCount();
-    const TEventsBlock* events = events_.Of(heading_.fileName, position);
+    const EventsBlock* events = events_.Of(heading_.fileName, position);
     const RecordSummary summary = SummaryOf(reader, options_, events);
     const RecordDrawing drawing =
         DrawingFor(options_, position, summary.reached,
@@ -263,7 +263,7 @@ void TReportPages::DrawPage(const TRecordReader& reader) {
     const TSize page = dc_.Size();
     const int width = page.cx - 2 * kMargin;
     const DialogTemplate& font = edition.mainTemplate;
-    const TPanelObjects& objects = objects_;
+    const PanelObjects& objects = objects_;
 
     dc_.SetViewportOrg(0, 0);
     dc_.SetFont(font, kTitleHeight, true);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/picture_dc.h"
+#include "platform/drawing/picture_dc.h"
 #include "report/chart_picture.h"
 #include "report/record_events.h"
 #include "report/report_options.h"
@@ -25,18 +25,18 @@ struct ReportHeading {
 // window paints it, summary lines and chart; lines for the examiner, observations and
 // signature; and "Página i de n". Each page after the first is started on dc, a PDF of A4
 // pages.
-class TReportPages final : public TRecordSink {
+class ReportPages final : public RecordSink {
   public:
     // total: the pages of the whole report; progress hears each page done.
-    TReportPages(TPictureDC& dc, const ReportOptions& options, int total,
-                 std::function<void(int done, int total)> progress);
+    ReportPages(PictureDC& dc, const ReportOptions& options, int total,
+                std::function<void(int done, int total)> progress);
     // The file whose records are read next. chosen: by position, whether the record gets a
     // page.
     void StartFile(const ReportHeading& heading, const std::vector<bool>& chosen);
-    bool RecordEnd(const TRecordReader& reader) override;
+    bool RecordEnd(const RecordReader& reader) override;
 
   private:
-    void DrawPage(const TRecordReader& reader);
+    void DrawPage(const RecordReader& reader);
     // Writes text from x at y, broken at spaces into lines of at most width pixels; gives the
     // y below it.
     int Paragraph(int x, int y, int width, const std::string& text);
@@ -50,21 +50,21 @@ class TReportPages final : public TRecordSink {
     // The test's timeline from y across width: time across, the numbers in the test's order up
     // (a step at each hit), each miss marked by a cross at its time, each reshuffle by a tick
     // at the foot. Gives the y below it.
-    int DrawTimeline(const TEventsBlock& events, int y, int width,
+    int DrawTimeline(const EventsBlock& events, int y, int width,
                      const struct DialogTemplate& font);
 
-    TPictureDC& dc_;
+    PictureDC& dc_;
     const ReportOptions& options_;
     ReportHeading heading_;
     std::vector<bool> chosen_;
     std::function<void(int, int)> progress_;
-    TPanelObjects objects_;  // the panel's drawing objects, for every page
-    std::string printed_;    // the date of printing
+    PanelObjects objects_;  // the panel's drawing objects, for every page
+    std::string printed_;   // the date of printing
     int total_ = 0;
     int pages_ = 0;
     int lastChosen_ = -1;
     int line_ = 0;  // the height of a line of text
-    TFileEvents events_;
+    FileEvents events_;
 };
 
 // Today's date as the report prints it, "24/12/2026".

@@ -8,9 +8,9 @@
 #include <system_error>
 
 #include "engine/test_run.h"
-#include "platform/console.h"
-#include "platform/picture_dc.h"
-#include "platform/text_file.h"
+#include "platform/drawing/picture_dc.h"
+#include "platform/files/text_file.h"
+#include "platform/system/console.h"
 #include "report/chart_picture.h"
 #include "report/file_walk.h"
 #include "report/record_drawing.h"
@@ -27,11 +27,11 @@ namespace {
 constexpr int kPagesWithProgress = 10;
 
 // Warns of each chosen record that is not the program's, then hands it on.
-class TForeignWarnings final : public TRecordSink {
+class ForeignWarnings final : public RecordSink {
   public:
-    TForeignWarnings(const std::string& file, const std::vector<bool>& chosen, TRecordSink& next)
+    ForeignWarnings(const std::string& file, const std::vector<bool>& chosen, RecordSink& next)
         : file_(file), chosen_(chosen), next_(next) {}
-    bool RecordEnd(const TRecordReader& reader) override {
+    bool RecordEnd(const RecordReader& reader) override {
         const auto position = static_cast<std::size_t>(reader.Position());
         if (position < chosen_.size() && chosen_[position]) {
             const std::string foreign = ForeignReason(reader);
@@ -43,14 +43,14 @@ class TForeignWarnings final : public TRecordSink {
   private:
     const std::string& file_;
     const std::vector<bool>& chosen_;
-    TRecordSink& next_;
+    RecordSink& next_;
 };
 
 // Takes the first record it hears of: its fields, whether it is the program's and what its
 // times tell; then stops the reading.
-class TFirstRecord final : public TRecordSink {
+class FirstRecord final : public RecordSink {
   public:
-    bool RecordEnd(const TRecordReader& reader) override {
+    bool RecordEnd(const RecordReader& reader) override {
         fields = reader.FieldCount();
         foreign = ForeignReason(reader);
         TTestRun run;
@@ -73,7 +73,7 @@ int WriteChart(const ReportOptions& options) {
         return NoRecord(file, options.record, keys.size());
     if (IsTheResultsFile(options.output, file)) return RefuseResultsFile(options.output);
     const int k = options.record - 1;
-    TFirstRecord first;
+    FirstRecord first;
     int code = ReadEachRecordFromFile(file, k, RecordLayout::Full, TTestRun{}, first);
     if (code != IoCode::Ok) return Unreadable(file, code);
     if (!first.foreign.empty()) WarnForeign(file, k, first.foreign);
@@ -83,7 +83,7 @@ int WriteChart(const ReportOptions& options) {
     TTestRun run = StartRun(drawing.numbers, drawing.descending);
     code = ReadRecordFromFile(file, k, run, edition.layout);
     if (code != IoCode::Ok) return Unreadable(file, code);
-    TPictureGraphics graphics;
+    PictureGraphics graphics;
     const SaveOutcome written = WriteChartPicture(options.output, edition, run);
     if (written.Code != IoCode::Ok) return Unwritable(options.output, written);
     return ReportExit::Done;
@@ -136,9 +136,9 @@ int WriteReport(const ReportOptions& options) {
     if (leftOut == static_cast<int>(options.files.size())) return ReportExit::NotResults;
     if (pages == 0) return NothingChosen(options);
 
-    TPictureGraphics graphics;
-    std::unique_ptr<TPictureDC> dc =
-        TPictureDC::A4Document(EditionFor(options.edition, kFullRecordFields).mainTemplate);
+    PictureGraphics graphics;
+    std::unique_ptr<PictureDC> dc =
+        PictureDC::A4Document(EditionFor(options.edition, kFullRecordFields).mainTemplate);
     if (const int opened = dc->Open(options.output); opened != IoCode::Ok)
         return Unwritable(options.output, SaveOutcome{opened, false});
     std::string names;
@@ -152,7 +152,7 @@ int WriteReport(const ReportOptions& options) {
 
     std::function<void(int, int)> progress;
     if (pages >= kPagesWithProgress && StandardErrorIsTerminal()) progress = ShowProgress;
-    TReportPages report(*dc, options, pages, progress);
+    ReportPages report(*dc, options, pages, progress);
     // Every record read as the chosen edition's "Cargar" reads it; by its fields, as the full
     // edition does, which sets the same times as the basic edition for a record of either.
     const RecordLayout layout =
@@ -166,7 +166,7 @@ int WriteReport(const ReportOptions& options) {
         report.StartFile({error ? file.name : absolute.lexically_normal().string(),
                           static_cast<int>(file.keys.size())},
                          file.chosen);
-        TForeignWarnings warnings(file.name, file.chosen, report);
+        ForeignWarnings warnings(file.name, file.chosen, report);
         code = ReadEachRecordFromFile(file.name, file.first, layout,
                                       StartRun(NumberSet::All, false), warnings);
         if (code != IoCode::Ok) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/test_run.h"
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "report/file_walk.h"
 #include "report/record_csv.h"
 #include "report/record_edition.h"
@@ -28,8 +28,8 @@ bool IsAResultsFile(const ReportOptions& options) {
 // lists and "Cargar" reads it. Their output is held back until the first piece is full, so
 // that a reading that ends in an error leaves none.
 int WriteTable(const ReportOptions& options) {
-    TReportOutput out({});
-    TRecordTable table(out, options, OutputWidth());
+    ReportOutput out({});
+    RecordTable table(out, options, OutputWidth());
     table.WriteHeader();
     const FilesRead read =
         ReadRecordsOfFiles(options, StartRun(NumberSet::All, false), true, table);
@@ -42,10 +42,10 @@ int WriteTable(const ReportOptions& options) {
 
 int WriteCsv(const ReportOptions& options) {
     if (IsAResultsFile(options)) return RefuseResultsFile(options.output);
-    TReportOutput out(options.output);
+    ReportOutput out(options.output);
     const CsvStyle style =
         options.mode == ReportMode::CsvSpanish ? CsvStyle::Spanish : CsvStyle::Standard;
-    TRecordCsv csv(style, out);
+    RecordCsv csv(style, out);
     csv.WriteHeader();
     // Only the fields' texts are written, so their numbers need not be read.
     const FilesRead read = ReadRecordsOfFiles(options, TTestRun{}, false, csv);
@@ -57,7 +57,7 @@ int WriteCsv(const ReportOptions& options) {
 
 int WriteXlsx(const ReportOptions& options) {
     if (IsAResultsFile(options)) return RefuseResultsFile(options.output);
-    TRecordXlsx xlsx(options);
+    RecordXlsx xlsx(options);
     const FilesRead read = ReadRecordsOfFiles(options, StartRun(NumberSet::All, false), true, xlsx);
     if (!Writable(read)) return OutputCode(options, read, ReportExit::Done);
     // --registros as for the report: past the end of the one file, or choosing no record.

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/dialog_template.h"
+#include "platform/base/dialog_template.h"
 
 // The controls that both editions' main windows hold alike, in their template order.
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dialog_template.h"
+#include "platform/base/dialog_template.h"
 
 // The dialog templates and the icon of the program's resources.
 

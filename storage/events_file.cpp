@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "storage/sha256.h"
 #include "storage/windows1252.h"
 
@@ -97,10 +97,10 @@ bool toInt(const std::string& text, long long& value) {
 
 // A row of a block, every field checked, so that a row cut short by a crash (and then ended
 // by the next save's line end) is not taken for a whole one.
-bool parseEvent(const std::vector<std::string>& f, TTestEvent& event) {
+bool parseEvent(const std::vector<std::string>& f, TestEvent& event) {
     long long micros = 0;
     if (!toInt(f[6], micros) || (f[5] != "practica" && f[5] != "test")) return false;
-    event = TTestEvent{};
+    event = TestEvent{};
     event.Micros = micros;
     event.Phase = f[5] == "practica" ? EventPhase::Practice : EventPhase::Test;
     bool known = false;
@@ -139,7 +139,7 @@ std::string EventsFileName(std::string_view resultsPath) {
 }
 
 std::string FormatEventsBlock(std::string_view recordLine, std::string_view savedAt,
-                              std::span<const TTestEvent> events) {
+                              std::span<const TestEvent> events) {
     if (events.empty()) return {};
     const std::string_view line = withoutLineEnd(recordLine);
     const std::string_view key = line.substr(0, line.find('\t'));
@@ -148,7 +148,7 @@ std::string FormatEventsBlock(std::string_view recordLine, std::string_view save
     std::string out;
     out.reserve(events.size() * (prefix.size() + 48));
     std::size_t order = 0;
-    for (const TTestEvent& event : events) {
+    for (const TestEvent& event : events) {
         out += prefix;
         out += std::to_string(++order);
         out += event.Phase == EventPhase::Practice ? ",practica," : ",test,";
@@ -170,16 +170,16 @@ std::string FormatEventsBlock(std::string_view recordLine, std::string_view save
     return out;
 }
 
-std::vector<TEventsBlock> ParseEventsFile(std::string_view bytes) {
-    std::vector<TEventsBlock> blocks;
-    TEventsBlock current;
+std::vector<EventsBlock> ParseEventsFile(std::string_view bytes) {
+    std::vector<EventsBlock> blocks;
+    EventsBlock current;
     long long expected = 0;  // rows of the current block, 0 while none is open
     std::size_t at = 0;
     while (at < bytes.size()) {
         const std::vector<std::string> f = csvRow(bytes, at);
         long long count = 0;
         long long order = 0;
-        TTestEvent event;
+        TestEvent event;
         if (f.size() != 12 || !toInt(f[3], count) || !toInt(f[4], order) || count < 1 ||
             !parseEvent(f, event)) {
             expected = 0;  // the header, or a row of no block: whatever was open is incomplete
@@ -191,13 +191,13 @@ std::vector<TEventsBlock> ParseEventsFile(std::string_view bytes) {
         if (!continues) {
             expected = 0;
             if (order != 1) continue;
-            current = TEventsBlock{f[0], f[1], f[2], {}};
+            current = EventsBlock{f[0], f[1], f[2], {}};
             expected = count;
         }
         current.Events.push_back(event);
         if (static_cast<long long>(current.Events.size()) == expected) {
             blocks.push_back(std::move(current));
-            current = TEventsBlock{};
+            current = EventsBlock{};
             expected = 0;
         }
     }
@@ -223,7 +223,7 @@ std::vector<std::string_view> RecordLines(std::string_view resultsBytes) {
 }
 
 std::vector<int> PairEventBlocks(std::span<const std::string_view> lines,
-                                 std::span<const TEventsBlock> blocks) {
+                                 std::span<const EventsBlock> blocks) {
     std::map<std::string, std::vector<int>> byDigest;
     std::set<std::string, std::less<>> keys;
     for (std::size_t b = 0; b < blocks.size(); ++b) {
@@ -252,15 +252,22 @@ std::vector<int> PairEventBlocks(std::span<const std::string_view> lines,
 }
 
 int SaveEventsBlock(const std::string& resultsPath, bool overwrite, std::string_view block) {
-    if (!overwrite && block.empty()) return IoCode::Ok;
+    // Without events there is nothing to add, and an overwrite only has to clear the events of
+    // the records it replaces, if there is a file of them.
+    if (block.empty() && !overwrite) return IoCode::Ok;
     const std::string path = EventsFileName(resultsPath);
-    TTextFile file;
-    int code = overwrite ? IoCode::FileNotFound : file.OpenAppend(path);
-    const bool created = code == IoCode::FileNotFound;
-    if (created) code = file.Create(path);
+    TextFile file;
+    int code = file.OpenAppend(path);
+    const bool missing = code == IoCode::FileNotFound;
+    if (block.empty() && missing) return IoCode::Ok;
+    if (overwrite && code == IoCode::Ok) code = file.Close();
+    if (overwrite || missing) {
+        if (code != IoCode::Ok && !missing) return code;
+        code = file.Create(path);
+        if (code == IoCode::Ok) code = file.Write(kEventsHeader);
+    }
     if (code != IoCode::Ok) return code;
-    if (created) code = file.Write(kEventsHeader);
-    if (code == IoCode::Ok) code = file.Write(block);
+    code = file.Write(block);
     const int closed = file.Close();
     return code != IoCode::Ok ? code : closed;
 }

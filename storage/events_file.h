@@ -32,18 +32,18 @@ std::string EventsFileName(std::string_view resultsPath);
 // The rows of one block for the record whose line (Windows-1252, with or without its CR LF) is
 // recordLine; empty when there are no events.
 std::string FormatEventsBlock(std::string_view recordLine, std::string_view savedAt,
-                              std::span<const TTestEvent> events);
+                              std::span<const TestEvent> events);
 
-struct TEventsBlock {
+struct EventsBlock {
     std::string Digest;
     std::string Key;
     std::string SavedAt;
-    std::vector<TTestEvent> Events;
+    std::vector<TestEvent> Events;
 };
 
 // The complete blocks of an events file's bytes, in file order; rows that do not form a whole
 // block are skipped.
-std::vector<TEventsBlock> ParseEventsFile(std::string_view bytes);
+std::vector<EventsBlock> ParseEventsFile(std::string_view bytes);
 
 // The lines of a results file's text as the listing counts them, without their line ends.
 std::vector<std::string_view> RecordLines(std::string_view resultsBytes);
@@ -52,9 +52,10 @@ std::vector<std::string_view> RecordLines(std::string_view resultsBytes);
 // pairs with a block of its digest; lines of the same bytes (a record saved twice) take the
 // blocks of that digest in the order of the files.
 std::vector<int> PairEventBlocks(std::span<const std::string_view> lines,
-                                 std::span<const TEventsBlock> blocks);
+                                 std::span<const EventsBlock> blocks);
 
 // Writes a save's block into the events file of resultsPath: appended (the file and its header
-// made when it does not exist yet), or with overwrite as the file's only block. An append
-// without events leaves the file alone. Returns the I/O result code.
+// made when it does not exist yet), or with overwrite as the file's only block. Without events
+// an append leaves the file alone, and an overwrite leaves only the header in a file that
+// exists and makes none. Returns the I/O result code.
 int SaveEventsBlock(const std::string& resultsPath, bool overwrite, std::string_view block);

@@ -1,7 +1,8 @@
 #include "storage/file_panel.h"
 
-#include "platform/directory.h"
-#include "platform/window.h"
+#include "platform/dialogs/directory.h"
+#include "platform/dialogs/file_names.h"
+#include "platform/dialogs/window.h"
 #include "resources/main_dialog_ids.h"
 
 namespace {
@@ -19,10 +20,10 @@ size_t FileNamePart(const std::string& path) {
     return 0;
 }
 
-TFilePanel::TFilePanel(TDialog& window, const char* startPattern)
+FilePanel::FilePanel(TDialog& window, const char* startPattern)
     : window_(window), startPattern_(startPattern) {}
 
-void TFilePanel::Setup() {
+void FilePanel::Setup() {
     PathText = startPattern_;
     if (!ListDirectories()) {
         PathText = "*.*";
@@ -31,7 +32,7 @@ void TFilePanel::Setup() {
     FocusFileName();
 }
 
-bool TFilePanel::ListDirectories() {
+bool FilePanel::ListDirectories() {
     const size_t namePart = FileNamePart(PathText);
     const std::string pattern = PathText.substr(0, namePart) + "*.*";
     if (!DlgDirList(&window_, pattern, ID_DIRECTORY_LIST, ID_DIRECTORY_TEXT,
@@ -44,7 +45,7 @@ bool TFilePanel::ListDirectories() {
     return true;
 }
 
-void TFilePanel::ShowPathText() {
+void FilePanel::ShowPathText() {
     // Where case tells names apart, a lower-cased path would name another file.
     if (!CaseSensitiveFileNames()) PathText = LowerCase(PathText);
     TControl& box = window_.Item(ID_FILE_NAME);
@@ -52,18 +53,18 @@ void TFilePanel::ShowPathText() {
     box.SetSelection(0, 32767);
 }
 
-void TFilePanel::FocusFileName() {
+void FilePanel::FocusFileName() {
     TControl& box = window_.Item(ID_FILE_NAME);
     box.SetSelection(0, 32767);
     box.SetFocus();
 }
 
-void TFilePanel::FileNameChanged(int notification) {
+void FilePanel::FileNameChanged(int notification) {
     if (notification != EN_CHANGE) return;
     window_.Item(ID_RUN_TEST).Enable(!window_.Item(ID_FILE_NAME).GetText(1).empty());
 }
 
-void TFilePanel::DirListNotify(int notification) {
+void FilePanel::DirListNotify(int notification) {
     if (notification == LBN_SELCHANGE || notification == LBN_DBLCLK) {
         PathText = DlgDirSelect(&window_, ID_DIRECTORY_LIST) + NamePattern;
         if (notification == LBN_DBLCLK) {

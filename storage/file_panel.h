@@ -7,9 +7,9 @@ class TDialog;
 // The file and directory panel of the main window: the file name box (100), the current
 // directory (101), the list of directories and drives (103), and the enabling of
 // "Hacer Test" (130). It works on the program's current directory.
-class TFilePanel {
+class FilePanel {
   public:
-    TFilePanel(TDialog& window, const char* startPattern);
+    FilePanel(TDialog& window, const char* startPattern);
 
     // Lists the directory that is current at start and shows the start pattern, focused.
     void Setup();

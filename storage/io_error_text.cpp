@@ -1,6 +1,6 @@
 #include "storage/io_error_text.h"
 
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 
 std::string IoErrorText(int code) {
     switch (code) {

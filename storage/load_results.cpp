@@ -1,8 +1,8 @@
 #include "storage/load_results.h"
 
-#include "platform/application.h"
-#include "platform/file_dialog.h"
-#include "platform/window.h"
+#include "platform/dialogs/application.h"
+#include "platform/dialogs/file_dialog.h"
+#include "platform/dialogs/window.h"
 #include "storage/record_dialog.h"
 #include "storage/results_panel.h"
 

@@ -2,8 +2,8 @@
 
 #include "engine/test_events.h"
 #include "engine/test_run.h"
-#include "platform/busy_wait.h"
-#include "platform/message_box.h"
+#include "platform/dialogs/busy_wait.h"
+#include "platform/dialogs/message_box.h"
 #include "resources/dialog_ids.h"
 #include "resources/templates.h"
 #include "storage/io_error_text.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/window.h"
+#include "platform/dialogs/window.h"
 #include "storage/results_format.h"
 
 // The record chooser "Elección de registro": lists a results file's records by their keys;
@@ -21,7 +21,7 @@ class TRecordDialog : public TDialog {
 
   private:
     RecordLayout layout_;
-    TListedText listed_;  // what the last listing saw of the file
+    ListedText listed_;  // what the last listing saw of the file
 };
 
 // The caption of the messages of loading.

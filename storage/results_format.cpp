@@ -13,7 +13,7 @@
 #endif
 
 #include "engine/test_run.h"
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "storage/events_file.h"
 #include "storage/io_error_text.h"
 #include "storage/text_digest.h"
@@ -159,7 +159,7 @@ std::string RecordListText(std::string_view line) {
     return ascii ? std::string(text) : Windows1252ToUtf8(text);
 }
 
-bool TRecordLister::Feed(std::string_view piece) {
+bool RecordLister::Feed(std::string_view piece) {
     if (ended_) return false;
     const char* data = piece.data();
     std::size_t end = piece.size();
@@ -197,7 +197,7 @@ bool TRecordLister::Feed(std::string_view piece) {
     return !ended_;
 }
 
-void TRecordLister::Take(std::string_view part) {
+void RecordLister::Take(std::string_view part) {
     if (full_) return;
     const std::size_t room = std::min(part.size(), kKeyLength - line_.size());
     std::size_t kept = 0;
@@ -206,19 +206,19 @@ void TRecordLister::Take(std::string_view part) {
     full_ = kept < room || line_.size() == kKeyLength;
 }
 
-void TRecordLister::EndLine() {
+void RecordLister::EndLine() {
     texts_.push_back(Windows1252ToUtf8(line_));
     line_.clear();
     inLine_ = full_ = false;
 }
 
-std::vector<std::string> TRecordLister::Finish() {
+std::vector<std::string> RecordLister::Finish() {
     if (!ended_ && inLine_) EndLine();
     ended_ = true;
     return std::move(texts_);
 }
 
-TRecordReader::TRecordReader(int k, RecordLayout layout, const TTestRun& run)
+RecordReader::RecordReader(int k, RecordLayout layout, const TTestRun& run)
     : k_(k),
       linesLeft_(k),
       lastField_(layout == RecordLayout::Full ? kPracticeField : kCorrectionField - 1),
@@ -231,14 +231,14 @@ TRecordReader::TRecordReader(int k, RecordLayout layout, const TTestRun& run)
     if (k < 0) phase_ = Phase::Done;
 }
 
-TRecordReader::TRecordReader(int k, RecordLayout layout, const TTestRun& run, TRecordSink& sink,
-                             bool numbers)
-    : TRecordReader(k, layout, run) {
+RecordReader::RecordReader(int k, RecordLayout layout, const TTestRun& run, RecordSink& sink,
+                           bool numbers)
+    : RecordReader(k, layout, run) {
     sink_ = &sink;
     numbers_ = numbers;
 }
 
-bool TRecordReader::Feed(std::string_view piece) {
+bool RecordReader::Feed(std::string_view piece) {
     const char* data = piece.data();
     const std::size_t size = piece.size();
     // While lines are skipped, the text ends at a byte 26. A reader that goes on from record to
@@ -316,7 +316,7 @@ bool TRecordReader::Feed(std::string_view piece) {
     return phase_ != Phase::Done;
 }
 
-void TRecordReader::KeepFieldTexts() {
+void RecordReader::KeepFieldTexts() {
     for (std::size_t i = keptTexts_; i < texts_.size(); ++i) {
         kept_.emplace_back(texts_[i]);
         texts_[i] = kept_.back();
@@ -324,21 +324,21 @@ void TRecordReader::KeepFieldTexts() {
     keptTexts_ = texts_.size();
 }
 
-std::string_view TRecordReader::CollectedText() {
+std::string_view RecordReader::CollectedText() {
     if (!sink_) return text_;
     // The sink reads it at the record's end, after text_ has gone on to other fields.
     kept_.push_back(text_);
     return kept_.back();
 }
 
-void TRecordReader::EndField(std::string_view text) {
+void RecordReader::EndField(std::string_view text) {
     if (sink_) texts_.push_back(text);
     if (numbers_) StoreNumber(text);
     text_.clear();
     ++field_;
 }
 
-void TRecordReader::StoreNumber(std::string_view text) {
+void RecordReader::StoreNumber(std::string_view text) {
     if (field_ < kFirstTimeField || field_ > lastField_) return;
     const double value = ReadNumberField(text);
     if (field_ < kCorrectionField) {
@@ -352,7 +352,7 @@ void TRecordReader::StoreNumber(std::string_view text) {
 
 // The fields of a whole line, [begin, end) without its CR. The TABs are found sixteen bytes at a
 // time, as a file holds millions of short fields.
-void TRecordReader::ReadLine(const char* begin, const char* end) {
+void RecordReader::ReadLine(const char* begin, const char* end) {
     line_ = std::string_view(begin, static_cast<std::size_t>(end - begin));
     const char* start = begin;
     const auto field = [&](const char* stop) {
@@ -383,7 +383,7 @@ void TRecordReader::ReadLine(const char* begin, const char* end) {
     field(end);
 }
 
-void TRecordReader::EndRecord() {
+void RecordReader::EndRecord() {
     const bool more = sink_ != nullptr && sink_->RecordEnd(*this) && !markInLine_;
     line_ = {};
     texts_.clear();
@@ -405,13 +405,13 @@ void TRecordReader::EndRecord() {
     }
 }
 
-void TRecordReader::Values(TTestRun& run) const {
+void RecordReader::Values(TTestRun& run) const {
     std::copy(times_, times_ + 100, run.HitTimes.begin());
     run.Correction = correction_;
     run.PracticeTime = practice_;
 }
 
-void TRecordReader::Finish(TTestRun& run) {
+void RecordReader::Finish(TTestRun& run) {
     if (k_ < 0) return;
     if (phase_ == Phase::Fields) {
         // The last line ends at the end of the bytes.
@@ -423,18 +423,18 @@ void TRecordReader::Finish(TTestRun& run) {
 }
 
 std::vector<std::string> ListRecordTexts(std::string_view fileBytes) {
-    TRecordLister lister;
+    RecordLister lister;
     lister.Feed(fileBytes);
     return lister.Finish();
 }
 
 void ReadRecord(std::string_view fileBytes, int k, TTestRun& run, RecordLayout layout) {
-    TRecordReader reader(k, layout, run);
+    RecordReader reader(k, layout, run);
     reader.Feed(fileBytes);
     reader.Finish(run);
 }
 
-int OpenResultsFile(TTextFile& file, bool overwrite, const std::string& path) {
+int OpenResultsFile(TextFile& file, bool overwrite, const std::string& path) {
     return overwrite ? file.Create(path) : file.OpenAppend(path);
 }
 
@@ -444,7 +444,7 @@ namespace {
 template <class Feed>
 int ReadInPieces(const std::string& path, Feed&& feed) {
     constexpr std::size_t kPiece = 64 * 1024;
-    TTextFile file;
+    TextFile file;
     int code = file.OpenRead(path);
     if (code != IoCode::Ok) return code;
     std::unique_ptr<char[]> buffer(new char[kPiece]);
@@ -460,10 +460,10 @@ int ReadInPieces(const std::string& path, Feed&& feed) {
 }  // namespace
 
 int ListRecordsInFile(const std::string& path, std::vector<std::string>& texts,
-                      TListedText* listed) {
+                      ListedText* listed) {
     texts.clear();
-    TRecordLister lister;
-    TTextDigest digest;
+    RecordLister lister;
+    TextDigest digest;
     bool textEnded = false;
     int code = ReadInPieces(path, [&](std::string_view piece) {
         if (!textEnded) {
@@ -482,10 +482,10 @@ int ListRecordsInFile(const std::string& path, std::vector<std::string>& texts,
 }
 
 int ReadListedRecordFromFile(const std::string& path, int k, TTestRun& run, RecordLayout layout,
-                             const TListedText& listed, bool& changed) {
+                             const ListedText& listed, bool& changed) {
     changed = false;
-    TRecordReader reader(k, layout, run);
-    TTextDigest digest;
+    RecordReader reader(k, layout, run);
+    TextDigest digest;
     bool reading = true;
     int code = ReadInPieces(path, [&](std::string_view piece) {
         if (reading) reading = reader.Feed(piece);
@@ -503,15 +503,15 @@ int ReadListedRecordFromFile(const std::string& path, int k, TTestRun& run, Reco
 }
 
 int ReadRecordFromFile(const std::string& path, int k, TTestRun& run, RecordLayout layout) {
-    TRecordReader reader(k, layout, run);
+    RecordReader reader(k, layout, run);
     int code = ReadInPieces(path, [&](std::string_view piece) { return reader.Feed(piece); });
     if (code == IoCode::Ok) reader.Finish(run);
     return code;
 }
 
 int ReadEachRecordFromFile(const std::string& path, int k, RecordLayout layout,
-                           const TTestRun& start, TRecordSink& sink, bool numbers) {
-    TRecordReader reader(k, layout, start, sink, numbers);
+                           const TTestRun& start, RecordSink& sink, bool numbers) {
+    RecordReader reader(k, layout, start, sink, numbers);
     int code = ReadInPieces(path, [&](std::string_view piece) { return reader.Feed(piece); });
     if (code == IoCode::Ok) {
         TTestRun last;
@@ -522,7 +522,7 @@ int ReadEachRecordFromFile(const std::string& path, int k, RecordLayout layout,
 
 SaveOutcome SaveRecordToFile(const std::string& path, bool overwrite, std::string_view record,
                              std::optional<std::string_view> events) {
-    TTextFile file;
+    TextFile file;
     int code = OpenResultsFile(file, overwrite, path);
     if (code != IoCode::Ok) return {code, false};
     code = file.Write(record);

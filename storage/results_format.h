@@ -8,7 +8,7 @@
 #include <vector>
 
 struct TTestRun;
-class TTextFile;
+class TextFile;
 
 // Results files: 8-bit text in Windows-1252, one record per line, lines ended by CR LF.
 // A record is the key, a TAB, the total time, then the 100 times per number (field 2 + n holds
@@ -80,7 +80,7 @@ void ReadRecord(std::string_view fileBytes, int k, TTestRun& run, RecordLayout l
 std::string RecordListText(std::string_view line);
 
 // ListRecordTexts on bytes that come in pieces: Feed them in file order, then Finish.
-class TRecordLister {
+class RecordLister {
   public:
     // Takes the next piece; false once the text has ended and no more bytes are needed.
     bool Feed(std::string_view piece);
@@ -99,32 +99,32 @@ class TRecordLister {
     bool ended_ = false;
 };
 
-class TRecordReader;
+class RecordReader;
 
 // What a reader that goes on from record to record tells of each record it reads.
-class TRecordSink {
+class RecordSink {
   public:
-    virtual ~TRecordSink() = default;
+    virtual ~RecordSink() = default;
     // A record has been read: reader.Position(), reader.FieldCount(), reader.FieldText() and
     // reader.Values() tell it. Answers whether the record after it is to be read as well.
-    virtual bool RecordEnd(const TRecordReader& reader) = 0;
+    virtual bool RecordEnd(const RecordReader& reader) = 0;
 };
 
 // ReadRecord on bytes that come in pieces: Feed them in file order, then Finish.
-class TRecordReader {
+class RecordReader {
   public:
     // Reads record k in the given layout, starting from the values that run holds now.
-    TRecordReader(int k, RecordLayout layout, const TTestRun& run);
+    RecordReader(int k, RecordLayout layout, const TTestRun& run);
     // Reads record k and then, for as long as sink answers so, every record after it, in one
     // pass: each record as ReadRecord reads it by its position, every one starting from the
     // values that run holds now. A record whose line holds a byte 26 is the last one, as the
     // text ends there for skipping lines. With numbers false the fields are not converted, so
     // Values keeps run's values. sink hears of each record as it ends, also of a last record
     // without a line end (at Finish).
-    TRecordReader(int k, RecordLayout layout, const TTestRun& run, TRecordSink& sink,
-                  bool numbers = true);
-    TRecordReader(const TRecordReader&) = delete;
-    TRecordReader& operator=(const TRecordReader&) = delete;
+    RecordReader(int k, RecordLayout layout, const TTestRun& run, RecordSink& sink,
+                 bool numbers = true);
+    RecordReader(const RecordReader&) = delete;
+    RecordReader& operator=(const RecordReader&) = delete;
     // Takes the next piece; false once the record has been read and no more bytes are needed.
     bool Feed(std::string_view piece);
     // Stores the values read in run (HitTimes, Correction, PracticeTime, nothing else).
@@ -158,7 +158,7 @@ class TRecordReader {
     void KeepFieldTexts();
     std::string_view CollectedText();
 
-    TRecordSink* sink_ = nullptr;
+    RecordSink* sink_ = nullptr;
     // With a sink: the texts of the current record's fields, in the piece being fed or, for a
     // record that began in an earlier piece, in kept_.
     std::vector<std::string_view> texts_;
@@ -184,15 +184,15 @@ class TRecordReader {
 };
 
 // Opens file for saving a record: overwrite creates the file or empties it; otherwise an
-// existing file is opened after its text (see TTextFile::OpenAppend). Returns the I/O result
+// existing file is opened after its text (see TextFile::OpenAppend). Returns the I/O result
 // code (0 = open).
-int OpenResultsFile(TTextFile& file, bool overwrite, const std::string& path);
+int OpenResultsFile(TextFile& file, bool overwrite, const std::string& path);
 
 // What a listing saw of a file's text (its bytes up to the first byte 26 or the end): how many
 // there were and their digest. The record listed at position k is still the record at k while
 // the file's text begins with those same bytes: a file that was only appended to keeps every
 // position; one that was replaced or rewritten does not.
-struct TListedText {
+struct ListedText {
     long long Length = 0;
     std::uint64_t Digest = 0;
 };
@@ -200,22 +200,22 @@ struct TListedText {
 // Lists a results file (ListRecordTexts). Returns the I/O result code; on failure texts is
 // empty. With listed, also tells what the listing saw of the text.
 int ListRecordsInFile(const std::string& path, std::vector<std::string>& texts,
-                      TListedText* listed = nullptr);
+                      ListedText* listed = nullptr);
 
 // Reads record k of a results file into run, as ReadRecordFromFile, in the same opening of the
 // file as the check that its text still begins with the text that listed saw. When it does
 // not, changed is true and run is unchanged. Returns the I/O result code.
 int ReadListedRecordFromFile(const std::string& path, int k, TTestRun& run, RecordLayout layout,
-                             const TListedText& listed, bool& changed);
+                             const ListedText& listed, bool& changed);
 
 // Reads record k of a results file into run (ReadRecord). Returns the I/O result code; on
 // failure run is unchanged.
 int ReadRecordFromFile(const std::string& path, int k, TTestRun& run, RecordLayout layout);
 
 // Reads record k of a results file and every record after it in one pass, each from the values
-// of start, telling sink of each (TRecordReader with a sink). Returns the I/O result code.
+// of start, telling sink of each (RecordReader with a sink). Returns the I/O result code.
 int ReadEachRecordFromFile(const std::string& path, int k, RecordLayout layout,
-                           const TTestRun& start, TRecordSink& sink, bool numbers = true);
+                           const TTestRun& start, RecordSink& sink, bool numbers = true);
 
 // The result of a save. Code 0: the record is in the file. Otherwise, with Opened false the
 // open failed (nothing was written, no file was created by an append; the message is

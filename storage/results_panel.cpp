@@ -1,6 +1,6 @@
 #include "storage/results_panel.h"
 
-#include "platform/window.h"
+#include "platform/dialogs/window.h"
 
 void InvalidateResultsPanel(TDialog& window) {
     TRect panel = window.GetClientRect();

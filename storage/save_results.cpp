@@ -4,11 +4,11 @@
 
 #include "engine/test_events.h"
 #include "engine/test_run.h"
-#include "platform/busy_wait.h"
-#include "platform/clock.h"
-#include "platform/directory.h"
-#include "platform/message_box.h"
-#include "platform/window.h"
+#include "platform/dialogs/busy_wait.h"
+#include "platform/dialogs/file_names.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/dialogs/window.h"
+#include "platform/system/clock.h"
 #include "resources/main_dialog_ids.h"
 #include "storage/events_file.h"
 #include "storage/file_panel.h"
@@ -27,7 +27,7 @@ std::string saveTimeText() {
 }
 }  // namespace
 
-void SaveResults(TDialog& window, TFilePanel& panel, RecordLayout layout) {
+void SaveResults(TDialog& window, FilePanel& panel, RecordLayout layout) {
     // The expanded name is never cut: a cut path would name another file.
     panel.PathText = FullPathName(window.Item(ID_FILE_NAME).GetText(kFileNameLength));
     const bool overwrite = window.Item(ID_APPEND).GetCheck() != BF_CHECKED;

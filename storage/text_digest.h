@@ -7,7 +7,7 @@
 // A digest of a stream of bytes that comes in pieces: the same bytes give the same digest
 // however they are cut into pieces. It tells a text that changed from one that did not (it is
 // no protection against a text made to match).
-class TTextDigest {
+class TextDigest {
   public:
     void Feed(std::string_view bytes) {
         length_ += static_cast<long long>(bytes.size());

@@ -27,7 +27,7 @@
 #include "editions/full_edition.h"
 #include "engine/grid_dialog.h"
 #include "engine/test_run.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 namespace {
 

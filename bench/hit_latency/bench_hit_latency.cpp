@@ -30,8 +30,8 @@
 #include "editions/full_edition.h"
 #include "engine/grid_dialog.h"
 #include "engine/test_run.h"
-#include "platform/clock.h"
-#include "platform/dialog_window.h"
+#include "platform/dialogs/dialog_window.h"
+#include "platform/system/clock.h"
 #include "resources/dialog_ids.h"
 #include "resources/main_dialog_ids.h"
 
@@ -44,18 +44,18 @@ struct Figures {
     int lost = 0;                   // presses that found their number moved by a reshuffle
 };
 
-QAbstractButton* cellWidget(TGridDialog& grid, int id) {
+QAbstractButton* CellWidget(TGridDialog& grid, int id) {
     return grid.Window()->findChild<QAbstractButton*>(QStringLiteral("id%1").arg(id));
 }
 
-int cellOf(TGridDialog& grid, int number) {
+int CellOf(TGridDialog& grid, int number) {
     for (int i = 1; i <= 100; ++i) {
         if (grid.Cells[i]->Number == number) return CellId(i);
     }
     return 0;
 }
 
-void directPress(QWidget* target, bool press) {
+void DirectPress(QWidget* target, bool press) {
     QWindow* window = target->window()->windowHandle();
     const QPoint at = target->window()->mapFromGlobal(target->mapToGlobal(target->rect().center()));
     if (press) {
@@ -78,18 +78,18 @@ class Injector : public QObject {
     bool event(QEvent* event) override {
         if (event->type() != QEvent::User) return QObject::event(event);
         auto* p = static_cast<Press*>(event);
-        directPress(p->target, p->press);
+        DirectPress(p->target, p->press);
         return true;
     }
 };
 
-Injector& injector() {
+Injector& TheInjector() {
     static Injector instance;
     return instance;
 }
 
-void queuedPress(QWidget* target, bool press) {
-    QCoreApplication::postEvent(&injector(), new Injector::Press(target, press));
+void QueuedPress(QWidget* target, bool press) {
+    QCoreApplication::postEvent(&TheInjector(), new Injector::Press(target, press));
 }
 
 // Presses the required cell of one grid until every number has been hit, then ends the grid.
@@ -125,11 +125,11 @@ class Driver {
             return;
         }
         if (now < nextAt_) return;
-        const int id = cellOf(grid_, TestRun.NextNumber);
-        QAbstractButton* target = cellWidget(grid_, id);
+        const int id = CellOf(grid_, TestRun.NextNumber);
+        QAbstractButton* target = CellWidget(grid_, id);
         if (target->hasFocus()) {
             // A reshuffle brought the number onto the focused cell: move away first.
-            QAbstractButton* other = cellWidget(grid_, id == CellId(1) ? CellId(2) : CellId(1));
+            QAbstractButton* other = CellWidget(grid_, id == CellId(1) ? CellId(2) : CellId(1));
             other->setFocus(Qt::OtherFocusReason);
             return;
         }
@@ -138,17 +138,17 @@ class Driver {
         pending_ = true;
         t0_ = MonotonicSeconds();
         if (path_ == Path::Queued) {
-            queuedPress(target, true);
+            QueuedPress(target, true);
         } else {
-            directPress(target, true);
+            DirectPress(target, true);
         }
     }
 
     void release() {
         if (path_ == Path::Queued) {
-            queuedPress(pressed_, false);
+            QueuedPress(pressed_, false);
         } else {
-            directPress(pressed_, false);
+            DirectPress(pressed_, false);
         }
     }
 
@@ -161,7 +161,7 @@ class Driver {
     double t0_ = 0, lastHit_ = 0, nextAt_ = 0;
 };
 
-void runTests(TMainWindow& window, Path path, int runs, Figures& figures) {
+void RunTests(TMainWindow& window, Path path, int runs, Figures& figures) {
     for (int run = 0; run < runs; ++run) {
         std::unique_ptr<Driver> driver;
         QTimer watch;
@@ -195,7 +195,7 @@ double percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
-void report(const char* name, const Figures& f) {
+void Report(const char* name, const Figures& f) {
     const std::vector<double>& v = f.latencies;
     if (v.empty()) {
         std::printf("%-7s no hits recorded\n", name);
@@ -232,9 +232,9 @@ int main(int argc, char** argv) {
     std::printf("platform %s, %d runs of 100 hits per path\n",
                 qPrintable(QGuiApplication::platformName()), runs);
     Figures queued, direct;
-    runTests(*window, Path::Queued, runs, queued);
-    report("queued", queued);
-    runTests(*window, Path::Direct, runs, direct);
-    report("direct", direct);
+    RunTests(*window, Path::Queued, runs, queued);
+    Report("queued", queued);
+    RunTests(*window, Path::Direct, runs, direct);
+    Report("direct", direct);
     return 0;
 }

@@ -34,16 +34,16 @@
 
 namespace {
 
-double seconds() {
+double Seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-QRect lineBounds(TPoint from, TPoint to) {
+QRect LineBounds(TPoint from, TPoint to) {
     return QRect(QPoint(from.x, from.y), QPoint(to.x, to.y)).normalized().adjusted(-1, -1, 1, 1);
 }
 
-qint64 area(const QRegion& region) {
+qint64 Area(const QRegion& region) {
     qint64 total = 0;
     for (const QRect& r : region) total += qint64(r.width()) * r.height();
     return total;
@@ -78,11 +78,11 @@ class TimingApplication : public QApplication {
             }
         }
         if (type == QEvent::UpdateRequest && isSurface(receiver) && tickPending_) {
-            const double start = seconds();
+            const double start = Seconds();
             inRepaint_ = true;
             const bool done = QApplication::notify(receiver, event);
             inRepaint_ = false;
-            const double spent = seconds() - start;
+            const double spent = Seconds() - start;
             stats.repaintTimes.push_back(spent);
             stats.tickCosts.push_back(lastStep_ + spent);
             tickPending_ = false;
@@ -92,7 +92,7 @@ class TimingApplication : public QApplication {
             auto* widget = qobject_cast<QWidget*>(receiver);
             const QRegion region = static_cast<QPaintEvent*>(event)->region();
             if (widget && widget->objectName() == "ScreenSurface" && stats.tickStarts.size() > 10) {
-                stats.largestSurfacePaint = std::max(stats.largestSurfacePaint, area(region));
+                stats.largestSurfacePaint = std::max(stats.largestSurfacePaint, Area(region));
             } else if (widget && isSurface(widget->parentWidget()) &&
                        widget->testAttribute(Qt::WA_TransparentForMouseEvents) &&
                        stats.tickStarts.size() > 1) {
@@ -102,7 +102,7 @@ class TimingApplication : public QApplication {
                     return QApplication::notify(receiver, event);
                 }
                 ++stats.overlayPaints;
-                stats.largestOverlayPaint = std::max(stats.largestOverlayPaint, area(region));
+                stats.largestOverlayPaint = std::max(stats.largestOverlayPaint, Area(region));
                 if (!region.subtracted(expected_).isEmpty()) ++stats.paintsBeyondLines;
             }
         }
@@ -119,14 +119,14 @@ class TimingApplication : public QApplication {
 
     bool timeTick(QObject* receiver, QEvent* event) {
         const TPoint oldFrom = TestRun.LineStart, oldTo = TestRun.LineEnd;
-        const double start = seconds();
+        const double start = Seconds();
         const bool done = QApplication::notify(receiver, event);
-        lastStep_ = seconds() - start;
+        lastStep_ = Seconds() - start;
         stats.tickStarts.push_back(start);
         stats.stepTimes.push_back(lastStep_);
-        const QRect now = lineBounds(TestRun.LineStart, TestRun.LineEnd);
-        expected_ = QRegion(lineBounds(oldFrom, oldTo)).united(now);
-        stats.linePairArea = std::max(stats.linePairArea, area(expected_));
+        const QRect now = LineBounds(TestRun.LineStart, TestRun.LineEnd);
+        expected_ = QRegion(LineBounds(oldFrom, oldTo)).united(now);
+        stats.linePairArea = std::max(stats.linePairArea, Area(expected_));
         tickPending_ = true;
         return done;
     }
@@ -150,7 +150,7 @@ void print(const char* what, const std::vector<double>& v) {
                 v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()) * 1e3);
 }
 
-void runOneTest(TimingApplication& qt, TMainWindow& window, int lineRadio, const char* name,
+void RunOneTest(TimingApplication& qt, TMainWindow& window, int lineRadio, const char* name,
                 double duration) {
     window.Command(lineRadio, 0);
     qt.stats = Stats{};
@@ -160,9 +160,9 @@ void runOneTest(TimingApplication& qt, TMainWindow& window, int lineRadio, const
         TGridDialog* grid = TestRun.ActiveGrid;
         if (grid == nullptr || !grid->IsVisible()) return;
         if (endAt == 0) {
-            endAt = seconds() + duration;
+            endAt = Seconds() + duration;
             qt.measuring = true;
-        } else if (seconds() >= endAt) {
+        } else if (Seconds() >= endAt) {
             qt.measuring = false;
             grid->EndDialog(0);
         }
@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
 
     SetPacingUnderLoad(*window);
     std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
-    runOneTest(qt, *window, ID_LINE_VERTICAL, "vertical", duration);
-    runOneTest(qt, *window, ID_LINE_HORIZONTAL, "horizontal", duration);
+    RunOneTest(qt, *window, ID_LINE_VERTICAL, "vertical", duration);
+    RunOneTest(qt, *window, ID_LINE_HORIZONTAL, "horizontal", duration);
     return 0;
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/test_run.h"
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "storage/results_format.h"
 
 int main(int argc, char** argv) {
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         bytes += FormatRecord(key, run, RecordLayout::Full);
     }
 
-    TTextFile file;
+    TextFile file;
     int code = file.Create(argv[1]);
     if (code == 0) code = file.Write(bytes);
     int closed = file.Close();

@@ -3,7 +3,7 @@
 // on the same steady clock as the moments the beeps were asked for).
 //
 //   candidates: the two ways of playing the beep that were weighed, each asked for a beep at
-//     irregular moments 150-250 ms apart: the platform's AudioOutput (PulseAudio's asynchronous
+//     irregular moments 150-250 ms apart: the platform's PulseOutput (PulseAudio's asynchronous
 //     API, the clip written over the stream's read position) and Qt Multimedia's QAudioSink in
 //     push mode (opened once; the clip written per beep, and stopped and started again first
 //     when a beep must cut off the last). Latency = onset - call. Then pairs of beeps 25 ms
@@ -36,10 +36,10 @@
 #include "engine/grid_dialog.h"
 #include "engine/test_run.h"
 #include "monitor_recorder.h"
-#include "platform/audio_output.h"
-#include "platform/beep.h"
-#include "platform/beep_sound.h"
-#include "platform/dialog_window.h"
+#include "platform/dialogs/dialog_window.h"
+#include "platform/sound/beep.h"
+#include "platform/sound/beep_sound.h"
+#include "platform/sound/pulse_output_posix.h"
 #include "resources/dialog_ids.h"
 #include "resources/main_dialog_ids.h"
 
@@ -48,7 +48,7 @@ namespace {
 const char* kMonitor = "vadov_null.monitor";
 
 // Runs the event loop for `seconds`, to the millisecond.
-void wait(double seconds) {
+void Wait(double seconds) {
     QEventLoop loop;
     QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &loop,
                        &QEventLoop::quit);
@@ -89,21 +89,21 @@ void measureCandidate(const char* name, const std::function<void(bool)>& play, d
         std::printf("%s: no recording (%s)\n", name, recorder.Error().c_str());
         return;
     }
-    wait(0.3);
+    Wait(0.3);
     std::vector<double> calls, pairs;
     const double end = SteadySeconds() + seconds;
     while (SteadySeconds() < end) {
         calls.push_back(SteadySeconds());
         play(false);
-        wait(QRandomGenerator::global()->bounded(150, 250) / 1000.0);
+        Wait(QRandomGenerator::global()->bounded(150, 250) / 1000.0);
     }
     for (int i = 0; i < 10; ++i) {
         pairs.push_back(SteadySeconds());
         play(false);
-        wait(0.025);
+        Wait(0.025);
         pairs.push_back(SteadySeconds());
         play(true);
-        wait(0.3);
+        Wait(0.3);
     }
     const std::vector<double> onsets = OnsetsOf(recorder).at;
     int unheard = 0;
@@ -142,7 +142,7 @@ class Presser : public QObject {
     }
 };
 
-void measurePresses(double seconds) {
+void MeasurePresses(double seconds) {
     TVadovApp app(FullEdition);
     TMainWindow* window = OpenMainWindow(app);
     if (window == nullptr) return;
@@ -196,7 +196,7 @@ void measurePresses(double seconds) {
     driver.start(1);
     window->Command(ID_RUN_TEST, 0);
     driver.stop();
-    wait(0.3);
+    Wait(0.3);
     SetBeepRouteObserver({});
     const Onsets heard = OnsetsOf(recorder);
     const std::vector<double>& onsets = heard.at;
@@ -254,18 +254,18 @@ int main(int argc, char** argv) {
     const AudioClip clip = BeepSound();
     std::printf("== candidates, %.0f s each\n", seconds);
     {
-        AudioOutput output(clip);
-        for (int i = 0; i < 100 && !output.Ready(); ++i) wait(0.01);
+        PulseOutput output(clip);
+        for (int i = 0; i < 100 && !output.Ready(); ++i) Wait(0.01);
         measureCandidate(
-            "AudioOutput (libpulse)", [&](bool) { output.Play(); }, seconds);
+            "PulseOutput (libpulse)", [&](bool) { output.Play(); }, seconds);
     }
     {
         QtSinkCandidate sink(clip);
-        wait(0.2);
+        Wait(0.2);
         measureCandidate(
             "QAudioSink (push)", [&](bool restart) { sink.Play(restart); }, seconds);
     }
     std::printf("== press on a cell to its beep, metronome 200 ms, %.0f s\n", seconds);
-    measurePresses(seconds);
+    MeasurePresses(seconds);
     return 0;
 }

@@ -15,27 +15,27 @@
 #include <random>
 #include <thread>
 
-#include "platform/beep_sound.h"
-#include "platform/sound_output.h"
+#include "platform/sound/beep_sound.h"
+#include "platform/sound/sound_output.h"
 
 namespace {
 
-double counterSeconds() {
+double CounterSeconds() {
     LARGE_INTEGER count, frequency;
     ::QueryPerformanceCounter(&count);
     ::QueryPerformanceFrequency(&frequency);
     return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-void call(SoundOutput& output, const char* kind) {
-    const double before = counterSeconds();
+void Call(SoundOutput& output, const char* kind) {
+    const double before = CounterSeconds();
     const bool played = output.Play();
-    const double after = counterSeconds();
+    const double after = CounterSeconds();
     std::printf("call %.6f %.6f %s %d\n", before, after, kind, played ? 1 : 0);
     std::fflush(stdout);
 }
 
-void pause(int milliseconds) {
+void Pause(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
@@ -49,19 +49,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no sound output\n");
         return 1;
     }
-    pause(300);
+    Pause(300);
     std::mt19937 random(static_cast<unsigned>(::GetTickCount()));
     std::uniform_int_distribution<int> spacing(150, 249);
-    const double end = counterSeconds() + seconds;
-    while (counterSeconds() < end) {
-        call(*output, "single");
-        pause(spacing(random));
+    const double end = CounterSeconds() + seconds;
+    while (CounterSeconds() < end) {
+        Call(*output, "single");
+        Pause(spacing(random));
     }
     for (int i = 0; i < pairs; ++i) {
-        call(*output, "first");
-        pause(25);
-        call(*output, "second");
-        pause(300);
+        Call(*output, "first");
+        Pause(25);
+        Call(*output, "second");
+        Pause(300);
     }
     return 0;
 }

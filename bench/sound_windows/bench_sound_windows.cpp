@@ -31,17 +31,17 @@ namespace {
 
 const char* kMonitor = "vadov_null.monitor";
 
-double clockSeconds(clockid_t clock) {
+double ClockSeconds(clockid_t clock) {
     timespec now{};
     clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // CLOCK_MONOTONIC - CLOCK_MONOTONIC_RAW, now.
-double rawToSteady() {
-    const double before = clockSeconds(CLOCK_MONOTONIC);
-    const double raw = clockSeconds(CLOCK_MONOTONIC_RAW);
-    const double after = clockSeconds(CLOCK_MONOTONIC);
+double RawToSteady() {
+    const double before = ClockSeconds(CLOCK_MONOTONIC);
+    const double raw = ClockSeconds(CLOCK_MONOTONIC_RAW);
+    const double after = ClockSeconds(CLOCK_MONOTONIC);
     return (before + after) / 2 - raw;
 }
 
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const double offset = rawToSteady();
+    const double offset = RawToSteady();
     std::vector<Call> calls;
     const bool ran = runCaller(argv + 1, offset, &calls);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -2,7 +2,7 @@
 #include "app/vadov_app.h"
 #include "editions/basic_edition.h"
 #include "editions/basic_line.h"
-#include "platform/gdi.h"
+#include "platform/base/gdi.h"
 
 int main() {
     LinePen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));

@@ -1,7 +1,7 @@
 // Writes the program's icon as a PNG file for installing: write_icon <path>.
 #include <cstdio>
 
-#include "platform/icon_file.h"
+#include "platform/drawing/icon_file.h"
 #include "resources/templates.h"
 
 int main(int argc, char** argv) {

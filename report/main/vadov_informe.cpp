@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/system/console.h"
 #include "report/picture_program.h"
 #include "report/report_run.h"
 

@@ -10,10 +10,11 @@
 
 #include "app_harness.h"
 #include "engine/test_run.h"
-#include "platform/beep.h"
-#include "platform/clock.h"
-#include "platform/dc.h"
-#include "platform/gdi.h"
+#include "platform/base/dc.h"
+#include "platform/base/gdi.h"
+#include "platform/screen/display_dc.h"
+#include "platform/sound/beep.h"
+#include "platform/system/clock.h"
 #include "resources/templates.h"
 
 using namespace apptest;

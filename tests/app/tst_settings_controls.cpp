@@ -8,7 +8,7 @@
 #include "app/digit_value.h"
 #include "app_harness.h"
 #include "engine/test_run.h"
-#include "platform/beep.h"
+#include "platform/sound/beep.h"
 #include "resources/main_dialog_ids.h"
 #include "resources/templates.h"
 

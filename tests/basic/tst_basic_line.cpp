@@ -11,7 +11,7 @@
 
 namespace {
 
-using Segment = TLineRecorder::Segment;
+using Segment = LineRecorder::Segment;
 
 Segment Vertical(int x, TSize screen) { return {{x, 0}, {x, screen.cy}}; }
 Segment Horizontal(int y, TSize screen) { return {{0, y}, {screen.cx, y}}; }
@@ -72,7 +72,7 @@ class BasicLineTest : public QObject {
         const TSize screen{640, 480};
         RandomGenerator.Seed(99);
         TestStart(orientation, false);
-        TLineRecorder dc;
+        LineRecorder dc;
         BasicStepLine(dc, screen);
         QCOMPARE(dc.lines, (std::vector<Segment>{LineAt(orientation, 5, screen)}));
         BasicStepLine(dc, screen);
@@ -112,7 +112,7 @@ class BasicLineTest : public QObject {
         TestRun.LinePos = pos;
         TestRun.LineStep = step;
         TestRun.LineShown = true;
-        TLineRecorder dc;
+        LineRecorder dc;
         std::vector<Segment> expected;
         int previous = pos;
         for (int p : shown) {
@@ -157,7 +157,7 @@ class BasicLineTest : public QObject {
         TestRun.LinePos = 100;
         TestRun.LineStep = 5;
         TestRun.LineShown = true;
-        TLineRecorder away;
+        LineRecorder away;
         BasicStepLine(away, screen);
         QCOMPARE(TestRun.LinePos, 105);
         QCOMPARE(int(TestRun.LineOrientation), orientation);
@@ -169,7 +169,7 @@ class BasicLineTest : public QObject {
         // The step that passes the far edge.
         RandomGenerator.Seed(seed);
         TestRun.LinePos = extent;
-        TLineRecorder dc;
+        LineRecorder dc;
         BasicStepLine(dc, screen);
         QCOMPARE(dc.lines.at(0), LineAt(orientation, extent, screen));
         QCOMPARE(dc.lines.at(1), LineAt(orientation, extent + 5, screen));
@@ -221,7 +221,7 @@ class BasicLineTest : public QObject {
         const TSize screen{100, 60};
         RandomGenerator.Seed(12345);
         TestStart(0, false);
-        TLineRecorder dc;
+        LineRecorder dc;
         for (int i = 0; i < 100; ++i) BasicStepLine(dc, screen);  // bounces at steps 21, 43, 65, 87
         std::vector<int> xs;
         for (const Segment& s : dc.lines) {

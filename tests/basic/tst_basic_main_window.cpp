@@ -14,9 +14,10 @@
 #include "basic_harness.h"
 #include "editions/basic_line.h"
 #include "engine/test_run.h"
-#include "platform/beep.h"
-#include "platform/dc.h"
-#include "platform/gdi.h"
+#include "platform/base/dc.h"
+#include "platform/base/gdi.h"
+#include "platform/screen/display_dc.h"
+#include "platform/sound/beep.h"
 #include "resources/templates.h"
 
 using namespace basictest;

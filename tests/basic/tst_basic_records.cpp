@@ -11,9 +11,9 @@
 
 #include "basic_harness.h"
 #include "engine/test_run.h"
-#include "platform/clock.h"
-#include "platform/file_dialog.h"
-#include "platform/message_box.h"
+#include "platform/dialogs/file_dialog.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/system/clock.h"
 
 using namespace basictest;
 

@@ -6,10 +6,10 @@
 #include "basic_harness.h"
 #include "editions/basic_line.h"
 #include "engine/test_run.h"
-#include "platform/beep.h"
-#include "platform/clock.h"
-#include "platform/gdi.h"
-#include "platform/screen.h"
+#include "platform/base/gdi.h"
+#include "platform/screen/screen.h"
+#include "platform/sound/beep.h"
+#include "platform/system/clock.h"
 
 using namespace basictest;
 

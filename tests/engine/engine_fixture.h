@@ -10,10 +10,10 @@
 #include <functional>
 
 #include "engine/grid_dialog.h"
-#include "platform/application.h"
-#include "platform/beep.h"
-#include "platform/clock.h"
-#include "platform/dialog_window.h"
+#include "platform/dialogs/application.h"
+#include "platform/dialogs/dialog_window.h"
+#include "platform/sound/beep.h"
+#include "platform/system/clock.h"
 
 // The clock, the time of day and the beep under a test's control: ReadClock gives `now`, the
 // time of day is always `timeOfDay`, and every beep adds one to `beeps` instead of sounding.

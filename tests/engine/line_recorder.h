@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "platform/dc.h"
+#include "platform/base/dc.h"
 
 // A drawing context that keeps every line drawn on it, from MoveTo's point to LineTo's, and
 // counts everything else drawn so a test can tell that nothing but lines was drawn.
-class TLineRecorder final : public TDC {
+class LineRecorder final : public TDC {
   public:
     struct Segment {
         TPoint from, to;

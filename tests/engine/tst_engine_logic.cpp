@@ -23,16 +23,16 @@ struct Checkpoint {
     int direction;
 };
 
-bool isPermutation(const CellNumbers& numbers) {
+bool IsPermutation(const CellNumbers& numbers) {
     std::set<int> seen(numbers.begin(), numbers.end());
     return seen.size() == 100 && *seen.begin() == 0 && *seen.rbegin() == 99;
 }
 
 // The line as it stands between steps.
-TLineRecorder::Segment currentLine() { return {TestRun.LineStart, TestRun.LineEnd}; }
+LineRecorder::Segment CurrentLine() { return {TestRun.LineStart, TestRun.LineEnd}; }
 
 // The line of a sweep at `position`, from one edge of the screen to the other.
-TLineRecorder::Segment lineAt(int orientation, int position, TSize screen) {
+LineRecorder::Segment LineAt(int orientation, int position, TSize screen) {
     if (orientation == 0) return {TPoint{position, 0}, TPoint{position, screen.cy}};
     return {TPoint{0, position}, TPoint{screen.cx, position}};
 }
@@ -86,7 +86,7 @@ void EngineLogicTest::fillNumbers() {
     random.Seed(seed);
     CellNumbers numbers{};
     FillNumbers(random, numbers);
-    QVERIFY(isPermutation(numbers));
+    QVERIFY(IsPermutation(numbers));
 
     // Each cell takes the next number the generator offers that no earlier cell holds.
     TRandomGenerator reference;
@@ -128,7 +128,7 @@ void EngineLogicTest::reshuffle() {
     for (int round = 0; round < 20; ++round) {
         const CellNumbers before = numbers;
         ReshuffleNumbers(random, numbers, crossed);
-        QVERIFY(isPermutation(numbers));
+        QVERIFY(IsPermutation(numbers));
         for (int i = 0; i < 100; ++i) {
             QVERIFY2(numbers[i] != before[i],
                      qPrintable(QString("cell %1 kept %2").arg(i + 1).arg(before[i])));
@@ -251,12 +251,12 @@ void EngineLogicTest::lineSweep() {
     QCOMPARE(RandomGenerator.SeedValue(), 777u);
     QCOMPARE(int(TestRun.LineOrientation), kind);
     QCOMPARE(int(TestRun.LineDirection), 1);
-    QCOMPARE(currentLine(), lineAt(kind, 0, screen));
+    QCOMPARE(CurrentLine(), LineAt(kind, 0, screen));
 
-    TLineRecorder dc;
+    LineRecorder dc;
     const int steps = checkpoints.back().step;
     auto next = checkpoints.begin();
-    TLineRecorder::Segment shown{};
+    LineRecorder::Segment shown{};
     for (int step = 1; step <= steps; ++step) {
         dc.lines.clear();
         StepLine(dc, screen);
@@ -269,10 +269,10 @@ void EngineLogicTest::lineSweep() {
             QCOMPARE(dc.lines.front(), shown);
         }
         shown = dc.lines.back();
-        QCOMPARE(shown, currentLine());
+        QCOMPARE(shown, CurrentLine());
         QCOMPARE(int(TestRun.LineOrientation), kind);
         if (step == next->step) {
-            QCOMPARE(shown, lineAt(kind, next->position, screen));
+            QCOMPARE(shown, LineAt(kind, next->position, screen));
             QCOMPARE(int(TestRun.LineDirection), next->direction);
             ++next;
         }
@@ -303,16 +303,16 @@ void EngineLogicTest::randomLine() {
     };
     auto startEdge = [&] {
         const int far = orientation == 0 ? screen.cx : screen.cy;
-        return lineAt(orientation, direction > 0 ? 0 : far, screen);
+        return LineAt(orientation, direction > 0 ? 0 : far, screen);
     };
 
     NewLine(screen);
     drawSweep();
     QCOMPARE(int(TestRun.LineOrientation), orientation);
     QCOMPARE(int(TestRun.LineDirection), direction);
-    QCOMPARE(currentLine(), startEdge());
+    QCOMPARE(CurrentLine(), startEdge());
 
-    TLineRecorder dc;
+    LineRecorder dc;
     int sweeps = 1;
     std::set<std::pair<int, int>> kindsSeen{{orientation, direction}};
     int position = direction > 0 ? 0 : (orientation == 0 ? screen.cx : screen.cy);
@@ -325,12 +325,12 @@ void EngineLogicTest::randomLine() {
             ++sweeps;
             kindsSeen.insert({orientation, direction});
             position = direction > 0 ? 0 : (orientation == 0 ? screen.cx : screen.cy);
-            QCOMPARE(currentLine(), startEdge());
+            QCOMPARE(CurrentLine(), startEdge());
         }
         QCOMPARE(int(TestRun.LineOrientation), orientation);
         QCOMPARE(int(TestRun.LineDirection), direction);
-        QCOMPARE(currentLine(), lineAt(orientation, position, screen));
-        QCOMPARE(dc.lines.back(), currentLine());
+        QCOMPARE(CurrentLine(), LineAt(orientation, position, screen));
+        QCOMPARE(dc.lines.back(), CurrentLine());
     }
     QVERIFY(sweeps > 30);
     QCOMPARE(kindsSeen.size(), size_t{4});

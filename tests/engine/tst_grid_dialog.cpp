@@ -11,7 +11,7 @@
 #include "engine/test_events.h"
 #include "engine/test_run.h"
 #include "engine_fixture.h"
-#include "platform/application.h"
+#include "platform/dialogs/application.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ std::string twoDigits(int n) {
 // Runs a grid modally and calls `script` inside its loop once the grid is shown and active. The
 // grid is ended with 0 afterwards unless the script ended it. Returns ExecDialog's result.
 // Puts number (i - 1) * 7 mod 100 on cell i: a fixed arrangement for scripted presses.
-void fixedArrangement(TGridDialog& grid) {
+void FixedArrangement(TGridDialog& grid) {
     for (int i = 1; i <= 100; ++i)
         grid.Cells[i]->Number = static_cast<std::int16_t>((i - 1) * 7 % 100);
     Relabel(grid);
@@ -168,7 +168,7 @@ void GridDialogTest::scriptedRun() {
     const int miss = 50;
     clock_.now = 1000.0;
     // Every press is kept, timed from StartTime in microseconds on the clock of the hits.
-    TTestEvents events;
+    TestEvents events;
     TestRun.Events = &events;
     auto detach = qScopeGuard([] { TestRun.Events = nullptr; });
     TestRun.StartTime = 999.75;
@@ -182,7 +182,7 @@ void GridDialogTest::scriptedRun() {
     std::vector<Expected> expected{{250000, EventKind::GridShown, -1, -1, false}};
 
     const int result = RunGrid(new TGridDialog(nullptr), [&](TGridDialog& grid) {
-        fixedArrangement(grid);
+        FixedArrangement(grid);
         auto press = [&](int id, double at) {
             clock_.now = at;
             QTest::mousePress(CellWidget(grid, id), Qt::LeftButton);
@@ -265,7 +265,7 @@ void GridDialogTest::scriptedRun() {
     QCOMPARE(TestRun.HitTimes[r1], 2.75);
     QCOMPARE(events.Events().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        const TTestEvent& got = events.Events()[i];
+        const TestEvent& got = events.Events()[i];
         QCOMPARE(got.Micros, expected[i].micros);
         QCOMPARE(got.Kind, expected[i].kind);
         QCOMPARE(int(got.Number), expected[i].number);
@@ -327,7 +327,7 @@ void GridDialogTest::pressesThatDoNotCount() {
     QFETCH(QString, press);
     TestRun.NextNumber = 42;
     RunGrid(new TGridDialog(nullptr), [&](TGridDialog& grid) {
-        fixedArrangement(grid);
+        FixedArrangement(grid);
         // Focus on a miss first: the cell left of the one that carries 42.
         const int target = CellOf(grid, 42);
         const int focused = target == 101 ? 102 : target - 1;
@@ -380,7 +380,7 @@ void GridDialogTest::reactivationDoesNotCount() {
     other.show();
     QVERIFY(QTest::qWaitForWindowExposed(&other));
     RunGrid(new TGridDialog(nullptr), [&](TGridDialog& grid) {
-        fixedArrangement(grid);
+        FixedArrangement(grid);
         const int target = CellOf(grid, 30);
         const int focused = target == 200 ? 199 : target + 1;
         QTest::mouseClick(CellWidget(grid, focused), Qt::LeftButton);
@@ -409,7 +409,7 @@ void GridDialogTest::inputQueuedBehindTheEndIsDropped() {
     QTimer::singleShot(0, [&] {
         auto failed = qScopeGuard([grid] { grid->EndDialog(0); });
         QVERIFY(QTest::qWaitForWindowActive(grid->Window()));
-        fixedArrangement(*grid);
+        FixedArrangement(*grid);
         const int target = CellOf(*grid, 10);
         const int before = target == 101 ? 200 : target - 1;
         QTest::mouseClick(CellWidget(*grid, before), Qt::LeftButton);

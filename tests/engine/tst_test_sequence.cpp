@@ -15,8 +15,9 @@
 #include "engine/test_events.h"
 #include "engine/test_run.h"
 #include "engine_fixture.h"
-#include "platform/dc.h"
-#include "platform/screen.h"
+#include "platform/base/dc.h"
+#include "platform/screen/display_dc.h"
+#include "platform/screen/screen.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ struct RunLog {
 
 enum class Ending { AltF4, Close, EndDialog };
 
-void endGrid(TGridDialog& grid, Ending how) {
+void EndGrid(TGridDialog& grid, Ending how) {
     switch (how) {
         case Ending::AltF4:
             QTest::keyClick(KeyTarget(grid), Qt::Key_F4, Qt::AltModifier);
@@ -71,7 +72,7 @@ std::map<int, int> timerPeriods(TDialog& window) {
     return periods;
 }
 
-bool anyTimer(TDialog& window) {
+bool AnyTimer(TDialog& window) {
     for (int id : {SHUFFLE_TIMER, LIMIT_TIMER, METRONOME_TIMER, LINE_TIMER}) {
         if (window.HasTimer(id)) return true;
     }
@@ -79,7 +80,7 @@ bool anyTimer(TDialog& window) {
 }
 
 // An event as one line of text, to compare whole sequences.
-QString describe(const TTestEvent& e) {
+QString describe(const TestEvent& e) {
     static const char* const kinds[] = {"inicio",       "pulsacion", "completo",
                                         "reordenacion", "metronomo", "fin"};
     static const char* const causes[] = {"", "limite_tiempo", "examinador", "tarea_completada"};
@@ -96,7 +97,7 @@ QString describe(const TTestEvent& e) {
 
 QStringList describeAll() {
     QStringList lines;
-    for (const TTestEvent& e : TestRun.Events->Events()) lines << describe(e);
+    for (const TestEvent& e : TestRun.Events->Events()) lines << describe(e);
     return lines;
 }
 
@@ -254,7 +255,7 @@ void TestSequenceTest::numberSets() {
         pressRequired(grid, 101.0);
         pressRequired(grid, 102.5);
         pressRequired(grid, 104.5);
-        endGrid(grid, ending);
+        EndGrid(grid, ending);
     });
     QVERIFY(!log.timedOut);
     QCOMPARE(log.practiceCalls, 0);
@@ -306,7 +307,7 @@ void TestSequenceTest::timers() {
     settings.reshuffle = r.constData();
     settings.metronome = m.constData();
     apply(settings);
-    QVERIFY(!anyTimer(*window_));
+    QVERIFY(!AnyTimer(*window_));
 
     std::map<int, int> seen;
     const RunLog log = runTest([&](TGridDialog& grid, bool, int) {
@@ -319,7 +320,7 @@ void TestSequenceTest::timers() {
                                       {METRONOME_TIMER, metronomePeriod},
                                       {LINE_TIMER, linePeriod}};
     QCOMPARE(seen, expected);
-    QVERIFY(!anyTimer(*window_));
+    QVERIFY(!AnyTimer(*window_));
 }
 
 void TestSequenceTest::timersAct() {
@@ -344,7 +345,7 @@ void TestSequenceTest::timersAct() {
         grid.EndDialog(0);
     });
     QVERIFY(!log.timedOut);
-    QVERIFY(!anyTimer(*window_));
+    QVERIFY(!AnyTimer(*window_));
 }
 
 void TestSequenceTest::screen_data() {
@@ -469,7 +470,7 @@ void TestSequenceTest::limitTimerEndsTest() {
     });
     QVERIFY(!log.timedOut);
     QVERIFY(log.testCalls > 1);
-    QVERIFY(!anyTimer(*window_));
+    QVERIFY(!AnyTimer(*window_));
 }
 
 // While the preliminary task or the test proper runs, the main window takes no key, no click
@@ -592,7 +593,7 @@ void TestSequenceTest::practice() {
             return;
         }
         QCOMPARE(TestRun.StartTime, t0);
-        QVERIFY(!anyTimer(*window_));
+        QVERIFY(!AnyTimer(*window_));
         QCOMPARE(int(TestRun.NextNumber), 0);
         QCOMPARE(int(TestRun.Step), 1);
         for (int id = 102; id <= 199; ++id) QVERIFY(!grid.HasItem(id));

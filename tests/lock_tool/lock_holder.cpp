@@ -44,7 +44,7 @@ bool Append(int fd, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    TLockHolderArgs args;
+    LockHolderArgs args;
     if (!ReadLockHolderArgs(argc, argv, args)) return 2;
 
     const int fd = ::open(args.file, O_RDWR | O_CLOEXEC);

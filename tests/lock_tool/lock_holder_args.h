@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-struct TLockHolderArgs {
+struct LockHolderArgs {
     const char* file = nullptr;
     std::chrono::milliseconds hold{0};   // how long the lock is held after the line is written
     bool write = false;                  // whether a line is appended under each lock
@@ -18,7 +18,7 @@ struct TLockHolderArgs {
 };
 
 // Reads the arguments; false, with the usage on standard error, when there are too few.
-inline bool ReadLockHolderArgs(int argc, char** argv, TLockHolderArgs& args) {
+inline bool ReadLockHolderArgs(int argc, char** argv, LockHolderArgs& args) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s FILE HOLD_MS [LINE [COUNT [PAUSE_MS]]]\n", argv[0]);
         return false;

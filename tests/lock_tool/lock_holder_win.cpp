@@ -16,7 +16,7 @@
 #include "lock_holder_args.h"
 
 int main(int argc, char** argv) {
-    TLockHolderArgs args;
+    LockHolderArgs args;
     if (!ReadLockHolderArgs(argc, argv, args)) return 2;
 
     HANDLE file = ::CreateFileA(args.file, GENERIC_READ | GENERIC_WRITE,

@@ -7,8 +7,8 @@
 // The events that results_saver keeps with its i-th save: a grid shown, a miss, a hit and an
 // end, with times and numbers that differ from save to save, so that a block paired with the
 // wrong record shows.
-inline std::vector<TTestEvent> SaverEvents(int i) {
-    std::vector<TTestEvent> events(4);
+inline std::vector<TestEvent> SaverEvents(int i) {
+    std::vector<TestEvent> events(4);
     events[0].Kind = EventKind::GridShown;
     events[0].Micros = i;
     events[1].Micros = 1000 + i;

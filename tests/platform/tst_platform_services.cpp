@@ -2,11 +2,12 @@
 #include <QtTest>
 #include <vector>
 
-#include "platform/beep.h"
-#include "platform/dc.h"
-#include "platform/dialog_template.h"
-#include "platform/dialog_window.h"
-#include "platform/gdi.h"
+#include "platform/base/dc.h"
+#include "platform/base/dialog_template.h"
+#include "platform/base/gdi.h"
+#include "platform/dialogs/dialog_window.h"
+#include "platform/screen/display_dc.h"
+#include "platform/sound/beep.h"
 #include "resources/templates.h"
 
 Q_DECLARE_METATYPE(Qt::KeyboardModifiers)

@@ -7,9 +7,9 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
-#include "platform/gdi.h"
-#include "platform/picture_dc.h"
-#include "platform/text_file.h"
+#include "platform/base/gdi.h"
+#include "platform/drawing/picture_dc.h"
+#include "platform/files/text_file.h"
 #include "resources/templates.h"
 
 namespace {
@@ -57,7 +57,7 @@ class VectorPicturesTest : public QObject {
         TPen* wide = CreatePen(PS_SOLID, 3, RGB(0, 0, 255));
         TBrush* grey = CreateSolidBrush(RGB(0xC0, 0xC0, 0xC0));
         {
-            TPictureDC dc(PictureFormat::Svg, TSize{200, 100}, MAIN_DIALOG);
+            PictureDC dc(PictureFormat::Svg, TSize{200, 100}, MAIN_DIALOG);
             QCOMPARE(dc.Open(path.toStdString()), int(IoCode::Ok));
             dc.SetViewportOrg(5, 10);
             dc.SelectBrush(grey);

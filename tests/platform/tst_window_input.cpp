@@ -12,14 +12,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/dc.h"
-#include "platform/dialog_window.h"
-#include "platform/message_box.h"
-#include "platform/painter_dc.h"
-#include "platform/screen.h"
-#include "platform/screen_surface.h"
-#include "platform/window.h"
+#include "platform/base/dc.h"
+#include "platform/dialogs/application.h"
+#include "platform/dialogs/dialog_window.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/dialogs/window.h"
+#include "platform/drawing/painter_dc.h"
+#include "platform/screen/display_dc.h"
+#include "platform/screen/screen.h"
+#include "platform/screen/screen_surface.h"
 
 namespace {
 
@@ -72,14 +73,14 @@ class Owner : public TDialog {
     std::vector<int> commands;
 };
 
-QAbstractButton* button(TDialog& dialog, int id) {
+QAbstractButton* Button(TDialog& dialog, int id) {
     return dialog.Window()->findChild<QAbstractButton*>(QStringLiteral("id%1").arg(id));
 }
 
 // Everything a user can do to a window with keys and the mouse: Enter and Space on its focused
 // button, a click on it, its mnemonic, Alt+F4 and the window manager's Close.
-void tryEverything(TDialog& window) {
-    QAbstractButton* hacer = button(window, 10);
+void TryEverything(TDialog& window) {
+    QAbstractButton* hacer = Button(window, 10);
     QTest::keyClick(hacer, Qt::Key_Return);
     QTest::keyClick(hacer, Qt::Key_Space);
     QTest::mouseClick(hacer, Qt::LeftButton);
@@ -88,7 +89,7 @@ void tryEverything(TDialog& window) {
     window.Window()->close();
 }
 
-int blackPixels(const QImage& image) {
+int BlackPixels(const QImage& image) {
     int n = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == Qt::black;
@@ -106,6 +107,7 @@ class WindowInputTest : public QObject {
     void ownerTakesNoInput();
     void dialogOnTheSurfaceDamagesItsOwnRectangle();
     void messageBoxDisablesOwner();
+    void keyboardBackToTheDialogSoon();
     void noTimerAfterTheEnd();
     void radioButtonsAnnounced();
     void lineLeavesOutItsEnd_data();
@@ -130,7 +132,7 @@ void WindowInputTest::ownerTakesNoInput() {
     QVERIFY(owner.Create());
     owner.Show();
     QVERIFY(QTest::qWaitForWindowActive(owner.Window()));
-    QAbstractButton* hacer = button(owner, 10);
+    QAbstractButton* hacer = Button(owner, 10);
     hacer->setFocus(Qt::TabFocusReason);
     // The edit was disabled before; the owner's look must show that, and only that.
     owner.Item(30).Enable(false);
@@ -161,7 +163,7 @@ void WindowInputTest::ownerTakesNoInput() {
         QVERIFY(modal->Window()->isEnabled());
         QCOMPARE(shown(hacer, QPalette::ButtonText), buttonText);
         QCOMPARE(shown(edit, QPalette::Text), editText);
-        tryEverything(owner);
+        TryEverything(owner);
         QVERIFY(owner.commands.empty());
         QVERIFY(owner.HasWindow());
         // Over the screen surface the owner is hidden, so nothing brings it over the dialog.
@@ -252,13 +254,46 @@ void WindowInputTest::messageBoxDisablesOwner() {
         auto ok = qScopeGuard([box] { box->button(QMessageBox::Ok)->click(); });
         QVERIFY(!owner.Window()->isEnabled());
         QVERIFY(box->isEnabled());
-        tryEverything(owner);
+        TryEverything(owner);
         QVERIFY(owner.commands.empty());
         checked = true;
     });
     MessageBoxOk(&owner, "Texto", "VADOV");
     QVERIFY(checked);
     QVERIFY(owner.Window()->isEnabled());
+}
+
+// The keyboard moved onto the disabled owner of a running dialog (a window manager or a stray
+// click may do it) comes back to the dialog by itself after the short hand-back pause, every
+// time: the examiner's next key counts. A bound of one and a half seconds leaves room for a
+// loaded machine and still tells the pause from a wait that the examiner would notice.
+void WindowInputTest::keyboardBackToTheDialogSoon() {
+    constexpr qint64 kBackWithinMs = 1500;
+    Owner owner;
+    QVERIFY(owner.Create());
+    owner.Show();
+    QVERIFY(QTest::qWaitForWindowActive(owner.Window()));
+    auto* modal = new TDialog(&owner, kModal);
+    std::vector<qint64> backAfterMs;
+    QTimer::singleShot(0, [&] {
+        auto end = qScopeGuard([modal] { modal->EndDialog(IDOK); });
+        QWidget* dialog = modal->Window()->window();
+        QWidget* away = owner.Window();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        for (int round = 0; round < 3; ++round) {
+            QElapsedTimer clock;
+            clock.start();
+            away->activateWindow();
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), away, 1000);
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), dialog, 5000);
+            backAfterMs.push_back(clock.elapsed());
+        }
+    });
+    ExecDialog(modal);
+    QCOMPARE(backAfterMs.size(), size_t(3));
+    for (const qint64 ms : backAfterMs) {
+        QVERIFY2(ms <= kBackWithinMs, qPrintable(QStringLiteral("back after %1 ms").arg(ms)));
+    }
 }
 
 // Between the end of a dialog and the end of its message loop no timer callback runs: of two
@@ -288,7 +323,7 @@ void WindowInputTest::radioButtonsAnnounced() {
     Owner owner;
     QVERIFY(owner.Create());
     owner.Show();
-    QAccessibleInterface* radio = QAccessible::queryAccessibleInterface(button(owner, 20));
+    QAccessibleInterface* radio = QAccessible::queryAccessibleInterface(Button(owner, 20));
     QVERIFY(radio);
     QCOMPARE(radio->role(), QAccessible::RadioButton);
     QCOMPARE(radio->text(QAccessible::Name), QStringLiteral("Uno"));
@@ -298,7 +333,7 @@ void WindowInputTest::radioButtonsAnnounced() {
     QVERIFY(radio->state().checked);
     owner.Item(20).SetCheck(BF_UNCHECKED);
     QVERIFY(!radio->state().checked);
-    QCOMPARE(QAccessible::queryAccessibleInterface(button(owner, 10))->role(), QAccessible::Button);
+    QCOMPARE(QAccessible::queryAccessibleInterface(Button(owner, 10))->role(), QAccessible::Button);
 }
 
 // LineTo draws every pixel of its path but the end pixel, solid or inverting, in a window's
@@ -366,7 +401,7 @@ void WindowInputTest::lineLeavesOutItsEnd() {
     QCOMPARE(image.pixelColor(from), QColor(Qt::black));
     QCOMPARE(image.pixelColor(to), QColor(Qt::black));  // the joint, drawn by the second leg
     QCOMPARE(image.pixelColor(next), QColor(Qt::white));
-    QCOMPARE(blackPixels(image), length(from, to) + length(to, next));
+    QCOMPARE(BlackPixels(image), length(from, to) + length(to, next));
 }
 
 QTEST_MAIN(WindowInputTest)

@@ -27,10 +27,10 @@ QList<double> Values(const TTestRun& run) {
     return values << run.Correction << run.PracticeTime;
 }
 
-class TCollector final : public TRecordSink {
+class Collector final : public RecordSink {
   public:
-    explicit TCollector(int stopAfter = -1) : stopAfter_(stopAfter) {}
-    bool RecordEnd(const TRecordReader& reader) override {
+    explicit Collector(int stopAfter = -1) : stopAfter_(stopAfter) {}
+    bool RecordEnd(const RecordReader& reader) override {
         Heard record;
         record.position = reader.Position();
         for (int i = 0; i < reader.FieldCount(); ++i) {
@@ -93,8 +93,8 @@ class RecordWalkTest : public QObject {
         const std::vector<std::string> listed = ListRecordTexts(View(bytes));
         for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
                                   std::size_t{64}, std::size_t{1} << 20}) {
-            TCollector collector;
-            TRecordReader reader(0, recordLayout, StartValues(), collector);
+            Collector collector;
+            RecordReader reader(0, recordLayout, StartValues(), collector);
             for (std::size_t at = 0; at < std::size_t(bytes.size()); at += piece) {
                 if (!reader.Feed(View(bytes).substr(at, piece))) break;
             }
@@ -126,8 +126,8 @@ class RecordWalkTest : public QObject {
     // From record k on, and only as long as the sink wants more.
     void startAndStop() {
         const QByteArray bytes = FixtureBytes();
-        TCollector collector(6);
-        TRecordReader reader(4, RecordLayout::Full, TTestRun{}, collector, false);
+        Collector collector(6);
+        RecordReader reader(4, RecordLayout::Full, TTestRun{}, collector, false);
         reader.Feed(View(bytes));
         TTestRun last;
         reader.Finish(last);

@@ -12,7 +12,7 @@
 #include <QtTest>
 
 #include "basic/basic_harness.h"
-#include "platform/file_dialog.h"
+#include "platform/dialogs/file_dialog.h"
 #include "report_fixture.h"
 #include "resources/dialog_ids.h"
 #include "resources/main_dialog_ids.h"

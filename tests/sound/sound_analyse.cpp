@@ -31,7 +31,7 @@ std::vector<std::int16_t> readRaw(const char* path) {
     return samples;
 }
 
-int usage() {
+int Usage() {
     std::fprintf(stderr, "usage: sound_analyse onsets|metronome|wait <file> <rate> [period ms]\n");
     return 2;
 }
@@ -39,10 +39,10 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) return usage();
+    if (argc < 4) return Usage();
     const std::string mode = argv[1];
     const unsigned rate = static_cast<unsigned>(std::atoi(argv[3]));
-    if (rate == 0) return usage();
+    if (rate == 0) return Usage();
     const std::vector<std::int16_t> samples = readRaw(argv[2]);
     const std::vector<double> onsets = FindBeepOnsets(samples, rate);
     const double duration = static_cast<double>(samples.size()) / rate;
@@ -50,9 +50,9 @@ int main(int argc, char** argv) {
         for (double t : onsets) std::printf("%.3f\n", t * 1e3);
         return 0;
     }
-    if (argc < 5) return usage();
+    if (argc < 5) return Usage();
     const double period = std::atof(argv[4]) / 1e3;
-    if (period <= 0) return usage();
+    if (period <= 0) return Usage();
     const MetronomeSplit split = SplitMetronome(onsets, period);
     if (mode == "metronome") {
         std::printf("duration=%.3f beats=%zu gaps=%d median=%.3f sd=%.3f others=%zu offplace=%d\n",
@@ -72,5 +72,5 @@ int main(int argc, char** argv) {
         std::printf("%.3f\n", next - duration);
         return 0;
     }
-    return usage();
+    return Usage();
 }

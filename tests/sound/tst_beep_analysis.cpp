@@ -4,8 +4,8 @@
 #include <QtTest>
 
 #include "beep_onsets.h"
-#include "platform/audio_wav.h"
-#include "platform/beep_sound.h"
+#include "platform/sound/audio_wav.h"
+#include "platform/sound/beep_sound.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ std::string wavBytes(int channels, int format, const std::vector<std::int16_t>& 
 }
 
 // The beep's file in the resources.
-AudioClip beepFile() {
+AudioClip BeepFile() {
     QFile file(QStringLiteral(VADOV_BEEP_WAV));
     if (!file.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = file.readAll();
@@ -94,7 +94,7 @@ class BeepAnalysisTest : public QObject {
 
     // The beep built into the program is the one in the resources, at least 50 ms long.
     void theProgramsBeep() {
-        const AudioClip file = beepFile();
+        const AudioClip file = BeepFile();
         const AudioClip built = BeepSound();
         QCOMPARE(built.rate, 22050u);
         QCOMPARE(built.rate, file.rate);

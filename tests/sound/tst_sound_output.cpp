@@ -13,9 +13,9 @@
 #include "engine/grid_dialog.h"
 #include "engine/test_run.h"
 #include "monitor_recorder.h"
-#include "platform/application.h"
-#include "platform/beep.h"
-#include "platform/dialog_window.h"
+#include "platform/dialogs/application.h"
+#include "platform/dialogs/dialog_window.h"
+#include "platform/sound/beep.h"
 #include "resources/dialog_ids.h"
 
 namespace {
@@ -27,7 +27,7 @@ class SoundApp : public TApplication {
 };
 
 // The server this test starts and stops: its folder is the one PULSE_SERVER points into.
-bool server(const char* action) {
+bool Server(const char* action) {
     const QString dir = qEnvironmentVariable("VADOV_SOUND_DIR");
     return QProcess::execute(QStringLiteral("bash"),
                              {qEnvironmentVariable("VADOV_SOUND_SCRIPT"), action, dir}) == 0;
@@ -39,8 +39,8 @@ class SoundOutputTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase() { QVERIFY(server("start")); }
-    void cleanupTestCase() { server("stop"); }
+    void initTestCase() { QVERIFY(Server("start")); }
+    void cleanupTestCase() { Server("stop"); }
     void pressesSoundAndTheBellStandsInWhileTheServerIsAway();
     void theOutputReconnectsWithNoBeepWhileTheServerIsAway();
     void aStreamEndedByTheServerIsOpenedAgain();
@@ -95,14 +95,14 @@ void SoundOutputTest::pressesSoundAndTheBellStandsInWhileTheServerIsAway() {
         QCOMPARE(quick.size(), std::size_t{2});
         QVERIFY2(quick[1] - quick[0] < 0.045, qPrintable(QString::number(quick[1] - quick[0])));
 
-        QVERIFY(server("stop"));
+        QVERIFY(Server("stop"));
         QTRY_VERIFY_WITH_TIMEOUT(!BeepOutputReady(), 5000);
         QCOMPARE(press(grid, {5, 6, 1}), std::vector<BeepRoute>(3, BeepRoute::Bell));
         // The grid went on: the press on cell 1 was a hit.
         QCOMPARE(int(TestRun.NextNumber), 1);
         QVERIFY(grid.Cells[1]->Crossed);
 
-        QVERIFY(server("start"));
+        QVERIFY(Server("start"));
         QTRY_VERIFY_WITH_TIMEOUT(BeepOutputReady(), 5000);
         QCOMPARE(pressRecorded(grid, {7, 8, 9, 10}).size(), std::size_t{4});
     });
@@ -110,23 +110,23 @@ void SoundOutputTest::pressesSoundAndTheBellStandsInWhileTheServerIsAway() {
 
 void SoundOutputTest::theOutputReconnectsWithNoBeepWhileTheServerIsAway() {
     QTRY_VERIFY_WITH_TIMEOUT(BeepOutputReady(), 5000);
-    QVERIFY(server("stop"));
+    QVERIFY(Server("stop"));
     QTRY_VERIFY_WITH_TIMEOUT(!BeepOutputReady(), 5000);
     // Away for longer than one attempt to reconnect, which fails; a beep would try again at
     // once, so none is played: the output has to keep trying of its own accord.
     QTest::qWait(1500);
     QVERIFY(!BeepOutputReady());
-    QVERIFY(server("start"));
+    QVERIFY(Server("start"));
     QTRY_VERIFY_WITH_TIMEOUT(BeepOutputReady(), 5000);
 }
 
 void SoundOutputTest::aStreamEndedByTheServerIsOpenedAgain() {
     QTRY_VERIFY_WITH_TIMEOUT(BeepOutputReady(), 5000);
     // The output the stream plays to goes, and with it the stream; the connection stays.
-    QVERIFY(server("unplug"));
+    QVERIFY(Server("unplug"));
     QTRY_VERIFY_WITH_TIMEOUT(!BeepOutputReady(), 5000);
     QTest::qWait(1500);
-    QVERIFY(server("plug"));
+    QVERIFY(Server("plug"));
     QTRY_VERIFY_WITH_TIMEOUT(BeepOutputReady(), 5000);
 }
 

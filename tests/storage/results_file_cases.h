@@ -15,7 +15,7 @@
 
 #include "engine/test_run.h"
 #include "file_bytes.h"
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "storage/io_error_text.h"
 #include "storage/results_format.h"
 
@@ -230,7 +230,7 @@ inline void CheckAbandonedAppend(const QString& path) {
     QFETCH(QByteArray, before);
     QVERIFY(WriteBytes(path, before));
     {
-        TTextFile file;
+        TextFile file;
         QCOMPARE(file.OpenAppend(Std(path)), 0);
         QCOMPARE(file.Write("b\t0,00\r\n"), 0);
     }

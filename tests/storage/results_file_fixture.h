@@ -24,15 +24,15 @@
 namespace resultsfile {
 
 // Sets a soft resource limit for the life of the object.
-class TLimit {
+class Limit {
   public:
-    TLimit(int resource, rlim_t soft) : resource_(resource) {
+    Limit(int resource, rlim_t soft) : resource_(resource) {
         getrlimit(resource_, &saved_);
         rlimit limit = saved_;
         limit.rlim_cur = soft;
         ok_ = setrlimit(resource_, &limit) == 0;
     }
-    ~TLimit() { setrlimit(resource_, &saved_); }
+    ~Limit() { setrlimit(resource_, &saved_); }
     bool Ok() const { return ok_; }
 
   private:
@@ -42,10 +42,10 @@ class TLimit {
 };
 
 // Ends the test process when a call has not returned within the given seconds.
-class TTimeBound {
+class TimeBound {
   public:
-    explicit TTimeBound(unsigned seconds) { ::alarm(seconds); }
-    ~TTimeBound() { ::alarm(0); }
+    explicit TimeBound(unsigned seconds) { ::alarm(seconds); }
+    ~TimeBound() { ::alarm(0); }
 };
 
 inline bool MakeSocket(const QString& path) {
@@ -62,7 +62,7 @@ inline bool MakeSocket(const QString& path) {
 }
 
 // A file system of 64 KiB, mounted for the life of the object where the test may mount one.
-class TSmallFileSystem {
+class SmallFileSystem {
   public:
     bool Mount(const QString& where) {
         if (::geteuid() != 0) return false;
@@ -70,7 +70,7 @@ class TSmallFileSystem {
         where_ = where;
         return true;
     }
-    ~TSmallFileSystem() {
+    ~SmallFileSystem() {
         if (!where_.isEmpty()) ::umount2(qPrintable(where_), MNT_DETACH);
     }
 
@@ -91,9 +91,9 @@ inline bool FillUp(const QString& path) {
 // Takes a capability (CAP_DAC_OVERRIDE unless told) out of the calling thread's effective
 // capabilities for the life of the object, so that root meets the permissions of directories,
 // or the rules of a sticky directory, as any user does.
-class TNoOverride {
+class NoOverride {
   public:
-    explicit TNoOverride(unsigned capability = CAP_DAC_OVERRIDE) {
+    explicit NoOverride(unsigned capability = CAP_DAC_OVERRIDE) {
         if (::geteuid() != 0) return;
         header_.version = _LINUX_CAPABILITY_VERSION_3;
         header_.pid = 0;
@@ -102,7 +102,7 @@ class TNoOverride {
         lowered[0].effective &= ~(1u << capability);
         active_ = ::syscall(SYS_capset, &header_, lowered) == 0;
     }
-    ~TNoOverride() {
+    ~NoOverride() {
         if (active_) ::syscall(SYS_capset, &header_, saved_);
     }
     bool Active() const { return active_; }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/test_run.h"
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "storage/events_file.h"
 #include "storage/io_error_text.h"
 #include "storage/results_format.h"
@@ -40,7 +40,7 @@ bool writeAll(const QString& path, const std::string& bytes) {
 // The key of each record line paired, or "-" for a line without events.
 QStringList pairedKeys(const std::string& results, const std::string& events) {
     const std::vector<std::string_view> lines = RecordLines(results);
-    const std::vector<TEventsBlock> blocks = ParseEventsFile(events);
+    const std::vector<EventsBlock> blocks = ParseEventsFile(events);
     QStringList keys;
     for (int b : PairEventBlocks(lines, blocks)) {
         keys << (b < 0 ? QStringLiteral("-") : QString::fromStdString(blocks[b].Key));
@@ -48,7 +48,7 @@ QStringList pairedKeys(const std::string& results, const std::string& events) {
     return keys;
 }
 
-bool sameEvents(const std::vector<TTestEvent>& a, const std::vector<TTestEvent>& b) {
+bool sameEvents(const std::vector<TestEvent>& a, const std::vector<TestEvent>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i].Micros != b[i].Micros || a[i].Kind != b[i].Kind || a[i].Number != b[i].Number ||
@@ -109,13 +109,13 @@ class EventsFileTest : public QObject {
     // accent is read back as it was; every row of a block says how many rows it has.
     void rowsReadBack() {
         const std::string line = record("Ana, \"la\" Pérez", 1.0);
-        const std::vector<TTestEvent> events = SaverEvents(17);
+        const std::vector<TestEvent> events = SaverEvents(17);
         const std::string rows = FormatEventsBlock(line, "2027-01-03 10:00:00.17", events);
         const std::string digest = Sha256Hex(line.substr(0, line.size() - 2));
         QVERIFY(QString::fromStdString(rows).startsWith(QString::fromStdString(digest) +
                                                         ",\"Ana, \"\"la\"\" Pérez\","));
         QCOMPARE(std::count(rows.begin(), rows.end(), '\n'), long(events.size()));
-        const std::vector<TEventsBlock> blocks = ParseEventsFile(std::string(kEventsHeader) + rows);
+        const std::vector<EventsBlock> blocks = ParseEventsFile(std::string(kEventsHeader) + rows);
         QCOMPARE(blocks.size(), std::size_t{1});
         QCOMPARE(blocks[0].Digest, digest);
         QCOMPARE(QString::fromStdString(blocks[0].Key), QStringLiteral("Ana, \"la\" Pérez"));
@@ -136,7 +136,7 @@ class EventsFileTest : public QObject {
             const std::string bytes = std::string(kEventsHeader) + a + partial +
                                       (partial.back() == '\n' ? "" : "\r\n") + c;
             std::vector<std::string> keys;
-            for (const TEventsBlock& block : ParseEventsFile(bytes)) keys.push_back(block.Key);
+            for (const EventsBlock& block : ParseEventsFile(bytes)) keys.push_back(block.Key);
             // Cut within the last line end, every row is whole.
             const bool whole = cut >= b.size() - 2;
             QCOMPARE(keys, whole ? (std::vector<std::string>{"a", "b", "c"})
@@ -163,7 +163,7 @@ class EventsFileTest : public QObject {
         QCOMPARE(pairedKeys(r1 + r1 + r1 + edited, events), (QStringList{"dos", "dos", "-", "-"}));
         // Pairs are by the blocks' order for a record saved twice.
         const std::vector<std::string_view> lines = RecordLines(r1 + r1);
-        const std::vector<TEventsBlock> blocks = ParseEventsFile(events);
+        const std::vector<EventsBlock> blocks = ParseEventsFile(events);
         const std::vector<int> pairs = PairEventBlocks(lines, blocks);
         QCOMPARE(blocks[pairs[0]].SavedAt, std::string("t1"));
         QCOMPARE(blocks[pairs[1]].SavedAt, std::string("t2"));
@@ -171,7 +171,8 @@ class EventsFileTest : public QObject {
 
     // "Añadir" makes the events file with its header when there is none and appends later
     // blocks; a save without events and a program that keeps none leave it alone;
-    // "Sobreescribir" leaves only the new record's events, or only the header without events.
+    // "Sobreescribir" leaves only the new record's events, or only the header without events
+    // (and makes no file without events).
     void savedWithTheRecord() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -203,6 +204,12 @@ class EventsFileTest : public QObject {
         QCOMPARE(readAll(events), std::string(kEventsHeader) + b0);
         QCOMPARE(SaveRecordToFile(results.toStdString(), true, r1, std::string()).EventsCode, 0);
         QCOMPARE(readAll(events), std::string(kEventsHeader));
+        // An overwrite without events makes no events file where there was none.
+        QCOMPARE(SaveRecordToFile(dir.filePath("otro.tbl").toStdString(), true, r1, std::string())
+                     .EventsCode,
+                 0);
+        QVERIFY(QFile::exists(dir.filePath("otro.tbl")));
+        QVERIFY(!QFile::exists(dir.filePath("otro.eventos.csv")));
         // A failed open of the results file touches neither file.
         QCOMPARE(SaveRecordToFile(dir.filePath("no.tbl").toStdString(), false, r1, b1).Code, 2);
         QVERIFY(!QFile::exists(dir.filePath("no.eventos.csv")));

@@ -8,7 +8,7 @@
 #include <csignal>
 
 #include "engine/test_run.h"
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "results_file_fixture.h"
 #include "storage/io_error_text.h"
 #include "storage/results_format.h"
@@ -97,7 +97,7 @@ class TestResultsFile : public QObject {
         SaveOutcome outcome;
         int listed = 0;
         {
-            TLimit limit(RLIMIT_NOFILE, static_cast<rlim_t>(lowestFree));
+            Limit limit(RLIMIT_NOFILE, static_cast<rlim_t>(lowestFree));
             QVERIFY(limit.Ok());
             outcome = SaveRecordToFile(Std(path), false, "b\t0,00\r\n");
             std::vector<std::string> texts;
@@ -136,7 +136,7 @@ class TestResultsFile : public QObject {
 
         QElapsedTimer clock;
         clock.start();
-        TTimeBound bound(20);  // a call that blocks ends the test here
+        TimeBound bound(20);  // a call that blocks ends the test here
         const std::string record = FormatRecord("k", Run(1), RecordLayout::Full);
         for (bool overwrite : {false, true}) {
             const SaveOutcome outcome = SaveRecordToFile(Std(path), overwrite, record);
@@ -176,7 +176,7 @@ class TestResultsFile : public QObject {
         QFETCH(bool, exists);
         const QString root = Path("full");
         QDir().mkpath(root);
-        TSmallFileSystem fileSystem;
+        SmallFileSystem fileSystem;
         if (smallFileSystem && !fileSystem.Mount(root)) {
             QSKIP("a tmpfs can be mounted only by root");
         }
@@ -190,7 +190,7 @@ class TestResultsFile : public QObject {
 
         SaveOutcome outcome;
         {
-            TLimit limit(RLIMIT_FSIZE, smallFileSystem ? RLIM_INFINITY : 100);
+            Limit limit(RLIMIT_FSIZE, smallFileSystem ? RLIM_INFINITY : 100);
             QVERIFY(limit.Ok());
             outcome = SaveRecordToFile(Std(path), true,
                                        FormatRecord("nuevo", Run(3), RecordLayout::Full));
@@ -257,9 +257,9 @@ class TestResultsFile : public QObject {
         SaveOutcome outcome;
         const std::string record = FormatRecord("nuevo", Run(2), RecordLayout::Full);
         {
-            TNoOverride asAUser;  // root would pass the directory's permissions by
+            NoOverride asAUser;  // root would pass the directory's permissions by
             QVERIFY(!QFile(root + "/prueba").open(QIODevice::WriteOnly));
-            TLimit limit(RLIMIT_FSIZE, fails ? 100 : RLIM_INFINITY);
+            Limit limit(RLIMIT_FSIZE, fails ? 100 : RLIM_INFINITY);
             outcome = SaveRecordToFile(Std(path), true, record);
         }
         ::chmod(qPrintable(root), 0755);
@@ -350,7 +350,7 @@ class TestResultsFile : public QObject {
         QVERIFY(WriteBytes(path, before));
         SaveOutcome outcome;
         {
-            TLimit limit(RLIMIT_FSIZE, static_cast<rlim_t>(before.size() + room));
+            Limit limit(RLIMIT_FSIZE, static_cast<rlim_t>(before.size() + room));
             QVERIFY(limit.Ok());
             outcome = SaveRecordToFile(Std(path), false,
                                        FormatRecord("nuevo", Run(3), RecordLayout::Full));
@@ -366,7 +366,7 @@ class TestResultsFile : public QObject {
     void appendToAFullFileSystem() {
         const QString root = Path("full-append");
         QDir().mkpath(root);
-        TSmallFileSystem fileSystem;
+        SmallFileSystem fileSystem;
         if (!fileSystem.Mount(root)) QSKIP("a tmpfs can be mounted only by root");
         QByteArray before = Bytes(FormatRecord("uno", Run(1), RecordLayout::Full));
         const int fill = 4096 - before.size() % 4096;
@@ -426,7 +426,7 @@ class TestResultsFile : public QObject {
         }
         const QString path = Path("many.tbl");
         {
-            TTextFile file;
+            TextFile file;
             QCOMPARE(file.Create(Std(path)), 0);
             QCOMPARE(file.Write(bytes), 0);
             QCOMPARE(file.Close(), 0);

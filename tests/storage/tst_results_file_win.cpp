@@ -159,7 +159,7 @@ class TestResultsFileWindows : public QObject {
         QVERIFY(WriteBytes(path, before));
         const QStringList entries = Entries();
         {
-            TTextFile file;
+            TextFile file;
             QCOMPARE(file.Create(Std(path)), 0);
             QCOMPARE(file.Write("b\t0,00\r\n"), 0);
         }
@@ -237,7 +237,7 @@ class TestResultsFileWindows : public QObject {
         const QString path = Path("cierre.tbl");
         QVERIFY(WriteBytes(path, before));
         const std::string record = FormatRecord("nuevo", Run(2), RecordLayout::Full);
-        TTextFile file;
+        TextFile file;
         QCOMPARE(file.OpenAppend(Std(path)), 0);
         QCOMPARE(file.Write(record), 0);
         QProcess other;

@@ -267,7 +267,7 @@ class TestResultsFormat : public QObject {
 
         // The same bytes fed in small pieces, as a file is read.
         for (std::size_t size : kPieceSizes) {
-            TRecordLister lister;
+            RecordLister lister;
             for (std::size_t pos = 0; pos < View(file).size(); pos += size) {
                 if (!lister.Feed(View(file).substr(pos, size))) break;
             }
@@ -349,7 +349,7 @@ class TestResultsFormat : public QObject {
         // The same bytes fed in small pieces, as a file is read.
         for (std::size_t size : kPieceSizes) {
             TTestRun pieces = OldRun();
-            TRecordReader reader(k, layout, pieces);
+            RecordReader reader(k, layout, pieces);
             for (std::size_t pos = 0; pos < View(file).size(); pos += size) {
                 if (!reader.Feed(View(file).substr(pos, size))) break;
             }

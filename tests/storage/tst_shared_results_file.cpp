@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "results_file_fixture.h"
 #include "storage/events_file.h"
 #include "storage/io_error_text.h"
@@ -90,7 +90,7 @@ void KillTree(pid_t pid) {
 // Two examiners of one clinic and the clinic's group, as numbers that no account of the
 // machine has: the tests run programs with these ids and give files to them without adding
 // anything to the system's user and group databases.
-struct TClinic {
+struct Clinic {
     uid_t Owner = 0;
     uid_t Other = 0;
     gid_t Group = 0;
@@ -99,7 +99,7 @@ struct TClinic {
 bool IdIsFree(unsigned id) { return !::getpwuid(id) && !::getgrgid(id); }
 
 // Three consecutive free ids above the range the system hands out to accounts.
-TClinic FreeIds() {
+Clinic FreeIds() {
     for (unsigned id = 61000; id < 65000; id += 3) {
         if (IdIsFree(id) && IdIsFree(id + 1) && IdIsFree(id + 2)) {
             return {id + 1, id + 2, id};
@@ -108,13 +108,13 @@ TClinic FreeIds() {
     return {};
 }
 
-const TClinic kClinic = FreeIds();
+const Clinic kClinic = FreeIds();
 const uid_t kOwner = kClinic.Owner;
 const uid_t kOther = kClinic.Other;
 
 // The saver another user runs, copied to a folder every user can reach: the build tree
 // may lie in a folder only its owner can enter (a home folder of mode 700).
-class TReachablePrograms {
+class ReachablePrograms {
   public:
     bool Make() {
         if (!folder_.isValid()) return false;
@@ -143,20 +143,20 @@ QStringList AsUser(uid_t user) {
 }
 
 // Runs the saver as another user, from the folder every user can reach.
-int RunSaverAs(const TReachablePrograms& programs, uid_t user, const QStringList& arguments) {
+int RunSaverAs(const ReachablePrograms& programs, uid_t user, const QStringList& arguments) {
     const QStringList command = AsUser(user) + QStringList{programs.Saver()} + arguments;
     return Execute(command.front(), command.mid(1));
 }
 
 // Everything of a file besides its text that its owner relies on.
-struct TIdentity {
+struct Identity {
     uid_t uid = 0;
     gid_t gid = 0;
     mode_t mode = 0;
     nlink_t links = 0;
     QByteArray acl;
     QByteArray note;
-    bool operator==(const TIdentity&) const = default;
+    bool operator==(const Identity&) const = default;
 };
 
 QByteArray Attribute(const QString& path, const char* name) {
@@ -165,9 +165,9 @@ QByteArray Attribute(const QString& path, const char* name) {
     return got < 0 ? QByteArray("<none>") : QByteArray(value, static_cast<qsizetype>(got));
 }
 
-TIdentity IdentityOf(const QString& path) {
+Identity IdentityOf(const QString& path) {
     struct stat st {};
-    TIdentity identity;
+    Identity identity;
     if (::stat(qPrintable(path), &st) != 0) return identity;
     identity.uid = st.st_uid;
     identity.gid = st.st_gid;
@@ -178,7 +178,7 @@ TIdentity IdentityOf(const QString& path) {
     return identity;
 }
 
-char* toString(const TIdentity& identity) {
+char* toString(const Identity& identity) {
     return qstrdup(qPrintable(QString("uid %1 gid %2 mode %3 links %4 acl %5 note %6")
                                   .arg(identity.uid)
                                   .arg(identity.gid)
@@ -191,20 +191,19 @@ char* toString(const TIdentity& identity) {
 // What results_saver's "-events" saves left in a results file and its events file, checked
 // record by record: each line is a saver's whole record; a line with a block has the events of
 // that very save. Returns how many lines have no block and how many blocks no line.
-struct TPairing {
+struct Pairing {
     int Lines = 0;
     int Unpaired = 0;
     int Orphans = 0;
 };
 
-TPairing CheckEventsOf(const QString& path) {
-    TPairing seen;
+Pairing CheckEventsOf(const QString& path) {
+    Pairing seen;
     const QByteArray results = ReadBytes(path);
     const QByteArray events = ReadBytes(QString::fromStdString(EventsFileName(path.toStdString())));
     const std::vector<std::string_view> lines =
         RecordLines({results.data(), size_t(results.size())});
-    const std::vector<TEventsBlock> blocks =
-        ParseEventsFile({events.data(), size_t(events.size())});
+    const std::vector<EventsBlock> blocks = ParseEventsFile({events.data(), size_t(events.size())});
     const std::vector<int> pairs = PairEventBlocks(lines, blocks);
     std::vector<bool> used(blocks.size());
     seen.Lines = int(lines.size());
@@ -220,12 +219,12 @@ TPairing CheckEventsOf(const QString& path) {
             ++seen.Unpaired;
             continue;
         }
-        const TEventsBlock& block = blocks[size_t(pairs[l])];
+        const EventsBlock& block = blocks[size_t(pairs[l])];
         used[size_t(pairs[l])] = true;
-        const std::vector<TTestEvent> expected = SaverEvents(i);
+        const std::vector<TestEvent> expected = SaverEvents(i);
         bool same = block.Key == key.toStdString() && block.Events.size() == expected.size();
         for (std::size_t e = 0; same && e < expected.size(); ++e) {
-            const TTestEvent &a = block.Events[e], &b = expected[e];
+            const TestEvent &a = block.Events[e], &b = expected[e];
             same = a.Micros == b.Micros && a.Kind == b.Kind && a.Number == b.Number &&
                    a.Required == b.Required && a.Hit == b.Hit && a.Cause == b.Cause;
         }
@@ -328,7 +327,7 @@ class TestSharedResultsFile : public QObject {
             QVERIFY(saver->waitForFinished(120000));
             QCOMPARE(saver->exitCode(), 0);
         }
-        const TPairing seen = CheckEventsOf(path);
+        const Pairing seen = CheckEventsOf(path);
         QCOMPARE(seen.Lines, 1 + kPrograms * kSaves);
         QCOMPARE(seen.Unpaired, 0);
         QCOMPARE(seen.Orphans, 0);
@@ -364,7 +363,7 @@ class TestSharedResultsFile : public QObject {
             QVERIFY(saver.state() == QProcess::NotRunning || saver.waitForFinished(10000));
             std::vector<std::string> texts;
             QCOMPARE(ListRecordsInFile(path.toStdString(), texts), 0);
-            const TPairing seen = CheckEventsOf(path);
+            const Pairing seen = CheckEventsOf(path);
             if (QTest::currentTestFailed()) return;
             QVERIFY(seen.Lines >= 1);
             QVERIFY2(
@@ -447,7 +446,7 @@ class TestSharedResultsFile : public QObject {
         QVERIFY(dir.isValid());
         const QString path = dir.filePath("datos.tbl");
         const std::string record = FormatRecord("nuevo", Run(2), RecordLayout::Full);
-        TTextFile file;
+        TextFile file;
         QCOMPARE(file.Create(path.toStdString()), 0);
         QCOMPARE(file.Write(record), 0);
 
@@ -485,7 +484,7 @@ class TestSharedResultsFile : public QObject {
         QFETCH(bool, acl);
         QFETCH(bool, secondLink);
         if (!MayActAsOthers()) QSKIP("only root may run programs as other users");
-        TReachablePrograms programs;
+        ReachablePrograms programs;
         QVERIFY(programs.Make());
         QTemporaryDir base;
         QVERIFY(base.isValid());
@@ -505,7 +504,7 @@ class TestSharedResultsFile : public QObject {
         }
         const QString link = shared + "/copia.tbl";
         if (secondLink) QCOMPARE(::link(qPrintable(path), qPrintable(link)), 0);
-        const TIdentity before = IdentityOf(path);
+        const Identity before = IdentityOf(path);
         QVERIFY(before.uid != 0);
 
         QCOMPARE(RunSaverAs(programs, saver, {path, "overwrite", "nuevo"}), 0);
@@ -536,10 +535,10 @@ class TestSharedResultsFile : public QObject {
         QVERIFY(WriteBytes(path, SaverRecord("antes")));
         QVERIFY(Chown(path, kOwner));
         QCOMPARE(::chmod(qPrintable(path), 0666), 0);
-        const TIdentity before = IdentityOf(path);
+        const Identity before = IdentityOf(path);
         SaveOutcome outcome;
         {
-            TNoOverride asAUser(CAP_FOWNER);
+            NoOverride asAUser(CAP_FOWNER);
             QVERIFY(asAUser.Active());
             outcome = SaveRecordToFile(path.toStdString(), true,
                                        FormatRecord("nuevo", Run(2), RecordLayout::Full));
@@ -566,7 +565,7 @@ class TestSharedResultsFile : public QObject {
         QFETCH(QString, kind);
         const bool inPlace = kind == "inplace";
         if (inPlace && !MayActAsOthers()) QSKIP("only root may run programs as other users");
-        TReachablePrograms programs;
+        ReachablePrograms programs;
         if (inPlace) QVERIFY(programs.Make());
         QTemporaryDir base;
         QVERIFY(base.isValid());

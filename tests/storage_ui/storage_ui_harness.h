@@ -22,7 +22,7 @@
 #include "app/app_harness.h"
 #include "engine/test_run.h"
 #include "file_bytes.h"
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 
 namespace storageui {
 
@@ -35,16 +35,16 @@ struct Message {
 };
 
 // A temporary directory that is the current one while the test runs, and the messages shown.
-class TScratch {
+class Scratch {
   public:
-    TScratch() : previous_(QDir::currentPath()) {
+    Scratch() : previous_(QDir::currentPath()) {
         ok_ = dir_.isValid() && QDir::setCurrent(dir_.path());
         path_ = QDir::currentPath();
         SetMessageBoxHandler([this](const std::string& text, const std::string& caption) {
             messages.push_back({QString::fromStdString(text), QString::fromStdString(caption)});
         });
     }
-    ~TScratch() {
+    ~Scratch() {
         SetMessageBoxHandler({});
         QDir::setCurrent(previous_);
     }
@@ -118,10 +118,10 @@ inline int RowOf(QListWidget* list, const QString& text) {
 }
 
 // Counts the paint events of a widget and keeps the region they covered.
-class TPaintCounter : public QObject {
+class PaintCounter : public QObject {
   public:
-    explicit TPaintCounter(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
-    ~TPaintCounter() override {
+    explicit PaintCounter(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+    ~PaintCounter() override {
         if (widget_) widget_->removeEventFilter(this);
     }
     int count = 0;

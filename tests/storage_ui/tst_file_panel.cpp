@@ -22,14 +22,14 @@ constexpr int kRunTest = 130;
 
 // The tree each test starts in: two subdirectories (one named with a capital), one nested
 // directory, and files, which the panel never lists.
-bool MakeTree(const TScratch& scratch) {
+bool MakeTree(const Scratch& scratch) {
     QDir dir(scratch.Path());
     return dir.mkpath(QStringLiteral("sub/inner")) && dir.mkdir(QStringLiteral("Datos")) &&
            WriteBytes(scratch.File(QStringLiteral("a.tbl")), "x\r\n") &&
            WriteBytes(scratch.File(QStringLiteral("notas.txt")), "y");
 }
 
-QString Absolute(const TScratch& scratch, const QString& relative) {
+QString Absolute(const Scratch& scratch, const QString& relative) {
     if (relative.startsWith(QLatin1Char('/'))) return relative;
     return QDir::cleanPath(scratch.Path() + QLatin1Char('/') + relative);
 }
@@ -46,7 +46,7 @@ class FilePanelTest : public QObject {
 
   private slots:
     void startState() {
-        TScratch scratch;
+        Scratch scratch;
         QVERIFY(scratch.Ok() && MakeTree(scratch));
         bool ran = false;
         const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
@@ -68,7 +68,7 @@ class FilePanelTest : public QObject {
     }
 
     void runTestNeedsAName() {
-        TScratch scratch;
+        Scratch scratch;
         QVERIFY(scratch.Ok());
         bool ran = false;
         const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
@@ -124,7 +124,7 @@ class FilePanelTest : public QObject {
         QFETCH(QString, box);
         QFETCH(QString, directory);
         QFETCH(QStringList, list);
-        TScratch scratch;
+        Scratch scratch;
         QVERIFY(scratch.Ok() && MakeTree(scratch));
         const QString expected = Absolute(scratch, directory);
         bool ran = false;
@@ -158,7 +158,7 @@ class FilePanelTest : public QObject {
     // In and out of directories, then a relative name saved: it goes into the directory that
     // the panel entered last, and the box shows the start pattern after every listing.
     void saveIntoTheDirectoryEntered() {
-        TScratch scratch;
+        Scratch scratch;
         QVERIFY(scratch.Ok() && MakeTree(scratch));
         bool ran = false;
         const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
@@ -186,7 +186,7 @@ class FilePanelTest : public QObject {
     // A directory removed after it was listed cannot be entered: nothing changes, nothing is
     // reported, and the panel still enters other directories with its pattern.
     void directoryGoneSinceListed() {
-        TScratch scratch;
+        Scratch scratch;
         QVERIFY(scratch.Ok() && MakeTree(scratch));
         bool ran = false;
         const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
@@ -215,7 +215,7 @@ class FilePanelTest : public QObject {
     // Leaving the list clears its selection; the box keeps the fragment the click put there,
     // ready to be edited.
     void leavingTheListClearsItsSelection() {
-        TScratch scratch;
+        Scratch scratch;
         QVERIFY(scratch.Ok() && MakeTree(scratch));
         bool ran = false;
         const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
@@ -238,7 +238,7 @@ class FilePanelTest : public QObject {
     // Sorted as the classic list box sorts: case and accents set aside, the root and the parent
     // first. A directory named like a drive entry is a directory where there are no drives.
     void listOrderAndDriveLikeNames() {
-        TScratch scratch;
+        Scratch scratch;
         QVERIFY(scratch.Ok());
         for (const char* name : {"Zeta", "ñandú", "alpha", "Beta", "-a-", "nube"}) {
             QVERIFY(QDir(scratch.Path()).mkdir(QString::fromUtf8(name)));
@@ -264,7 +264,7 @@ class FilePanelTest : public QObject {
     // Through a link the panel shows the directory the program is in, and "[..]" leads to that
     // directory's parent, as shown.
     void linkEnteredAndLeft() {
-        TScratch scratch;
+        Scratch scratch;
         QVERIFY(scratch.Ok());
         QVERIFY(QDir(scratch.Path()).mkpath(QStringLiteral("lejos/dentro/hondo")));
         QVERIFY(QFile::link(scratch.File(QStringLiteral("lejos/dentro")),
@@ -289,15 +289,15 @@ class FilePanelTest : public QObject {
     // A name that is not valid in the file system's encoding is listed and entered by its own
     // bytes.
     void nameOutsideTheEncoding() {
-        TScratch scratch;
+        Scratch scratch;
         QVERIFY(scratch.Ok());
         const QByteArray raw = QFile::encodeName(scratch.Path()) + "/mal\xFF";
         QCOMPARE(::mkdir(raw.constData(), 0755), 0);
         // Qt's own removal of the scratch folder goes by names it can decode: this folder and
         // what is saved into it are removed by their bytes.
-        struct TRemoveByBytes {
+        struct RemoveByBytes {
             QByteArray folder;
-            ~TRemoveByBytes() {
+            ~RemoveByBytes() {
                 ::unlink((folder + "/x.tbl").constData());
                 ::rmdir(folder.constData());
             }

@@ -7,8 +7,8 @@
 #include <QProcess>
 #include <QtTest>
 
-#include "platform/file_dialog.h"
-#include "platform/window.h"
+#include "platform/dialogs/file_dialog.h"
+#include "platform/dialogs/window.h"
 #include "storage/io_error_text.h"
 #include "storage/record_dialog.h"
 #include "storage/results_format.h"
@@ -54,12 +54,12 @@ void AnswerFileDialog(const QString& path, int result, QString* given = nullptr)
 QListWidget* RecordList(QWidget& chooser) { return Control<QListWidget>(&chooser, kRecordList); }
 
 // Lets the main window finish the paints it still has to do, then counts from zero.
-void QuietThenReset(TPaintCounter& counter) {
+void QuietThenReset(PaintCounter& counter) {
     QTest::qWait(50);
     counter.Reset();
 }
 
-bool PanelRepainted(const TPaintCounter& counter, const QWidget& main) {
+bool PanelRepainted(const PaintCounter& counter, const QWidget& main) {
     return counter.count > 0 && (QRegion(ResultsPanel(main)) - counter.painted).isEmpty();
 }
 
@@ -72,7 +72,7 @@ class LoadResultsTest : public QObject {
     void cleanup() { SetFileDialogHandler({}); }
 
     void fileDialogCancelled() {
-        TScratch scratch;
+        Scratch scratch;
         QVERIFY(scratch.Ok());
         QVERIFY(WriteBytes(scratch.File(QStringLiteral("datos.tbl")), Records()));
         QString given;
@@ -80,7 +80,7 @@ class LoadResultsTest : public QObject {
         bool ran = false;
         const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
             SetResults(TestRun, 9);
-            TPaintCounter counter(&main);
+            PaintCounter counter(&main);
             QuietThenReset(counter);
             QVERIFY(Click(&main, kLoad));
             QCOMPARE(given, QStringLiteral("*.tbl"));
@@ -120,7 +120,7 @@ class LoadResultsTest : public QObject {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, texts);
         QFETCH(QString, message);
-        TScratch scratch;
+        Scratch scratch;
         QVERIFY(scratch.Ok());
         const QString path = scratch.File(QStringLiteral("lista.tbl"));
         if (!bytes.isNull()) QVERIFY(WriteBytes(path, bytes));
@@ -164,7 +164,7 @@ class LoadResultsTest : public QObject {
     // read at once and the results panel repainted behind the open chooser; after "Cancelar"
     // record 0 stays, and neither the key box nor the settings took anything from the records.
     void doubleClicksLoadBehindTheChooser() {
-        TScratch scratch;
+        Scratch scratch;
         QVERIFY(scratch.Ok());
         QVERIFY(WriteBytes(scratch.File(QStringLiteral("datos.tbl")), Records()));
         AnswerFileDialog(scratch.File(QStringLiteral("datos.tbl")), IDOK);
@@ -173,7 +173,7 @@ class LoadResultsTest : public QObject {
             SetResults(TestRun, 9);
             const TTestRun before = TestRun;
             const QString key = Control<QLineEdit>(&main, kKey)->text();
-            TPaintCounter counter(&main);
+            PaintCounter counter(&main);
             const auto chooserRun = OnChooser([&](QWidget& chooser) {
                 QListWidget* list = RecordList(chooser);
                 for (int k : {3, 2, 0}) {
@@ -216,7 +216,7 @@ class LoadResultsTest : public QObject {
     void keysAndClosing() {
         QFETCH(QString, action);
         QFETCH(bool, closes);
-        TScratch scratch;
+        Scratch scratch;
         QVERIFY(scratch.Ok());
         QVERIFY(WriteBytes(scratch.File(QStringLiteral("datos.tbl")), Records()));
         AnswerFileDialog(scratch.File(QStringLiteral("datos.tbl")), IDOK);
@@ -259,7 +259,7 @@ class LoadResultsTest : public QObject {
     // A record of the basic edition has no correction and no preliminary time: the full
     // edition reads them as 0.
     void basicRecordInTheFullEdition() {
-        TScratch scratch;
+        Scratch scratch;
         QVERIFY(scratch.Ok());
         QVERIFY(WriteBytes(scratch.File(QStringLiteral("mixto.tbl")),
                            Record("completo", 1) + Record("basico", 7, RecordLayout::Basic)));
@@ -309,7 +309,7 @@ class LoadResultsTest : public QObject {
         QFETCH(QString, change);
         QFETCH(QString, message);
         QFETCH(int, listed);
-        TScratch scratch;
+        Scratch scratch;
         QVERIFY(scratch.Ok());
         const QString path = scratch.File(QStringLiteral("datos.tbl"));
         QVERIFY(WriteBytes(path, Records()));
@@ -365,7 +365,7 @@ class LoadResultsTest : public QObject {
     // the last one and moving through the list stay prompt.
     void hundredThousandRecords() {
         constexpr int kCount = 100000;
-        TScratch scratch;
+        Scratch scratch;
         QVERIFY(scratch.Ok());
         const QString path = scratch.File(QStringLiteral("grande.tbl"));
         {
@@ -422,7 +422,7 @@ class LoadResultsTest : public QObject {
     }
     void anotherProgramSharesTheFile() {
         QFETCH(int, holdMs);
-        TScratch scratch;
+        Scratch scratch;
         QVERIFY(scratch.Ok());
         const QString path = scratch.File(QStringLiteral("datos.tbl"));
         QVERIFY(WriteBytes(path, Records()));

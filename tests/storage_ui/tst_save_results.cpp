@@ -90,7 +90,7 @@ class SaveResultsTest : public QObject {
         QFETCH(QString, name);
         QFETCH(bool, append);
         QFETCH(QString, message);
-        TScratch scratch;
+        Scratch scratch;
         QVERIFY(scratch.Ok());
         QVERIFY(QDir(scratch.Path()).mkdir(QStringLiteral("dir")));
         QCOMPARE(::mkfifo(qPrintable(scratch.File(QStringLiteral("tubo.tbl"))), 0644), 0);
@@ -128,7 +128,7 @@ class SaveResultsTest : public QObject {
     // "Sobreescribir" leaves the record as the only line, "Añadir" adds lines after it, and
     // neither changes the run state or says anything.
     void overwriteThenAppend() {
-        TScratch scratch;
+        Scratch scratch;
         QVERIFY(scratch.Ok());
         const QString path = scratch.File(QStringLiteral("datos.tbl"));
         QVERIFY(WriteBytes(path, "viejo\t1,00\r\notro\t2,00\r\n"));
@@ -177,7 +177,7 @@ class SaveResultsTest : public QObject {
     void keyAsPasted() {
         QFETCH(QString, key);
         QFETCH(QByteArray, written);
-        TScratch scratch;
+        Scratch scratch;
         QVERIFY(scratch.Ok());
         bool ran = false;
         const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
@@ -207,7 +207,7 @@ class SaveResultsTest : public QObject {
     // A name that fits the box but whose full path is longer than 79 characters saves into that
     // very path, and nothing is written anywhere else.
     void pathLongerThanTheBox() {
-        TScratch scratch;
+        Scratch scratch;
         QVERIFY(scratch.Ok());
         const QString directories = QStringLiteral("directorio-de-resultados/sesiones-de-marzo");
         const QString name = directories + QStringLiteral("/paciente-numero-1.tbl");
@@ -224,7 +224,7 @@ class SaveResultsTest : public QObject {
             const QByteArray record = Record(KeyText(main));
             QCOMPARE(ReadBytes(path), record + record);
             auto& window = dynamic_cast<TMainWindow&>(*app.MainWindow());
-            QCOMPARE(QString::fromStdString(window.FilePanel().PathText), path);
+            QCOMPARE(QString::fromStdString(window.Panel().PathText), path);
             const QMap<QString, QByteArray> files = Files(scratch.Path());
             QCOMPARE(files.size(), 3);  // the two directories and the file
             QVERIFY(files.contains(path));
@@ -238,7 +238,7 @@ class SaveResultsTest : public QObject {
     // window goes on painting and shows the busy cursor while the save waits, and once the
     // lock is free the record is saved behind the other's text and the cursor is as before.
     void windowPaintsWhileASaveWaits() {
-        TScratch scratch;
+        Scratch scratch;
         QVERIFY(scratch.Ok());
         const QString path = scratch.File(QStringLiteral("datos.tbl"));
         QVERIFY(WriteBytes(path, "antes\t1,00\r\n"));
@@ -253,7 +253,7 @@ class SaveResultsTest : public QObject {
             QVERIFY(other.waitForReadyRead(5000));
             QCOMPARE(other.readLine(), QByteArray("locked\n"));
             SetResults(TestRun, 2);
-            TPaintCounter counter(&main);
+            PaintCounter counter(&main);
             bool busyCursor = false;
             int paintsWhileWaiting = -1;
             bool otherStillHolds = false;
@@ -288,7 +288,7 @@ class SaveResultsTest : public QObject {
     // to its end and the record is saved; the Close is held back until then, and then ends the
     // program as a Close does.
     void closeWhileASaveWaits() {
-        TScratch scratch;
+        Scratch scratch;
         QVERIFY(scratch.Ok());
         const QString path = scratch.File(QStringLiteral("datos.tbl"));
         QVERIFY(WriteBytes(path, "antes\t1,00\r\n"));

@@ -1,0 +1,3 @@
+#include "platform/drawing/picture_platform.h"
+
+const char* PicturePlatformName() { return "windows"; }

@@ -1,9 +1,0 @@
-#pragma once
-
-#include <QImage>
-#include <QPixmap>
-
-#include "platform/dialog_template.h"
-
-QImage IconImageOf(const IconImage& icon);
-QPixmap IconPixmap(const IconImage& icon);

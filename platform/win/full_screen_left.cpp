@@ -1,5 +1,0 @@
-#include "platform/window_system.h"
-
-// Windows takes a window out of the full-screen state as it is asked: there is no answer to wait
-// for.
-void AwaitFullScreenLeft(QWidget*, int) {}

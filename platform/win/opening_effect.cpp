@@ -1,4 +1,0 @@
-#include "platform/window_system.h"
-
-// On Windows the test screen goes on as soon as it is shown whole and active.
-bool WaitForOpeningEffect() { return false; }

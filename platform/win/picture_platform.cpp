@@ -1,3 +1,0 @@
-#include "platform/picture_platform.h"
-
-const char* PicturePlatformName() { return "windows"; }
