@@ -596,7 +596,7 @@ class ReportTextTest : public QObject {
                    "tramos, como 1,3-5)");
         QTest::newRow("record list without a report")
             << QStringList{"--registros", "1", "@"} << 1
-            << UsageMessage("--registros solo vale con --pdf o --xlsx");
+            << UsageMessage("--registros solo vale con --pdf, --xlsx o --eventos");
         QTest::newRow("edition without a picture")
             << QStringList{"--csv", "--edicion", "basica", "@"} << 1
             << UsageMessage("--edicion solo vale con --grafico o --pdf");
