@@ -13,49 +13,6 @@ namespace {
 
 constexpr std::string_view kEventsExtension = ".eventos.csv";
 
-std::string_view kindName(EventKind kind) {
-    switch (kind) {
-        case EventKind::GridShown:
-            return "inicio";
-        case EventKind::Press:
-            return "pulsacion";
-        case EventKind::AllFound:
-            return "completo";
-        case EventKind::Reshuffle:
-            return "reordenacion";
-        case EventKind::Beat:
-            return "metronomo";
-        case EventKind::End:
-            return "fin";
-    }
-    return "";
-}
-
-std::string_view causeName(EndCause cause) {
-    switch (cause) {
-        case EndCause::TimeLimit:
-            return "limite_tiempo";
-        case EndCause::Examiner:
-            return "examinador";
-        case EndCause::PracticeDone:
-            return "tarea_completada";
-        case EndCause::None:
-            break;
-    }
-    return "";
-}
-
-// A CSV field: quoted when it holds a comma, a quote or a line end.
-std::string csvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + '"';
-}
-
 std::string_view withoutLineEnd(std::string_view line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     return line;
@@ -106,7 +63,7 @@ bool parseEvent(const std::vector<std::string>& f, TestEvent& event) {
     bool known = false;
     for (EventKind kind : {EventKind::GridShown, EventKind::Press, EventKind::AllFound,
                            EventKind::Reshuffle, EventKind::Beat, EventKind::End}) {
-        if (f[7] == kindName(kind)) event.Kind = kind, known = true;
+        if (f[7] == EventKindName(kind)) event.Kind = kind, known = true;
     }
     if (!known) return false;
     const bool press = event.Kind == EventKind::Press;
@@ -121,12 +78,54 @@ bool parseEvent(const std::vector<std::string>& f, TestEvent& event) {
     event.Hit = f[10] == "1";
     if (!end) return f[11].empty();
     for (EndCause cause : {EndCause::TimeLimit, EndCause::Examiner, EndCause::PracticeDone}) {
-        if (f[11] == causeName(cause)) event.Cause = cause;
+        if (f[11] == EndCauseName(cause)) event.Cause = cause;
     }
     return event.Cause != EndCause::None;
 }
 
 }  // namespace
+
+std::string_view EventKindName(EventKind kind) {
+    switch (kind) {
+        case EventKind::GridShown:
+            return "inicio";
+        case EventKind::Press:
+            return "pulsacion";
+        case EventKind::AllFound:
+            return "completo";
+        case EventKind::Reshuffle:
+            return "reordenacion";
+        case EventKind::Beat:
+            return "metronomo";
+        case EventKind::End:
+            return "fin";
+    }
+    return "";
+}
+
+std::string_view EndCauseName(EndCause cause) {
+    switch (cause) {
+        case EndCause::TimeLimit:
+            return "limite_tiempo";
+        case EndCause::Examiner:
+            return "examinador";
+        case EndCause::PracticeDone:
+            return "tarea_completada";
+        case EndCause::None:
+            break;
+    }
+    return "";
+}
+
+std::string CsvField(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + '"';
+}
 
 std::string EventsFileName(std::string_view resultsPath) {
     std::string name(resultsPath);
@@ -143,8 +142,8 @@ std::string FormatEventsBlock(std::string_view recordLine, std::string_view save
     if (events.empty()) return {};
     const std::string_view line = withoutLineEnd(recordLine);
     const std::string_view key = line.substr(0, line.find('\t'));
-    const std::string prefix = Sha256Hex(line) + ',' + csvField(Windows1252ToUtf8(key)) + ',' +
-                               csvField(savedAt) + ',' + std::to_string(events.size()) + ',';
+    const std::string prefix = Sha256Hex(line) + ',' + CsvField(Windows1252ToUtf8(key)) + ',' +
+                               CsvField(savedAt) + ',' + std::to_string(events.size()) + ',';
     std::string out;
     out.reserve(events.size() * (prefix.size() + 48));
     std::size_t order = 0;
@@ -154,7 +153,7 @@ std::string FormatEventsBlock(std::string_view recordLine, std::string_view save
         out += event.Phase == EventPhase::Practice ? ",practica," : ",test,";
         out += std::to_string(event.Micros);
         out += ',';
-        out += kindName(event.Kind);
+        out += EventKindName(event.Kind);
         out += ',';
         if (event.Kind == EventKind::Press) out += std::to_string(event.Number);
         out += ',';
@@ -164,7 +163,7 @@ std::string FormatEventsBlock(std::string_view recordLine, std::string_view save
         out += ',';
         if (event.Kind == EventKind::Press) out += event.Hit ? '1' : '0';
         out += ',';
-        out += causeName(event.Cause);
+        out += EndCauseName(event.Cause);
         out += "\r\n";
     }
     return out;

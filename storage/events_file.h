@@ -25,6 +25,13 @@ inline constexpr std::string_view kEventsHeader =
     "registro_sha256,clave,grabado,sucesos,orden,fase,tiempo_us,suceso,casilla,requerido,"
     "acierto,fin\r\n";
 
+// The names the rows give an event's kind ("pulsacion") and an end's cause ("examinador"; empty
+// for none).
+std::string_view EventKindName(EventKind kind);
+std::string_view EndCauseName(EndCause cause);
+// A CSV field: quoted, its quotes doubled, when it holds a comma, a quote or a line end.
+std::string CsvField(std::string_view text);
+
 // The events file of a results file: "datos.tbl" gives "datos.eventos.csv" (an extension
 // ".tbl" in any case is replaced), any other name gets ".eventos.csv" added.
 std::string EventsFileName(std::string_view resultsPath);
