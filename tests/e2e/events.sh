@@ -80,6 +80,20 @@ errors=$(python3 -c 'import csv,sys; print(next(csv.DictReader(open(sys.argv[1])
 "$INFORME" "$file" | sed -n 2p | grep -qE "^ +1 primero .* $errors\$" ||
     fail "la tabla no da $errors errores: $("$INFORME" "$file" | sed -n 2p)"
 
+# The workbook (read with Debian's Python, which has python3-openpyxl) and the report's page give
+# the same errors.
+"$INFORME" --xlsx "$WORK/informe.xlsx" "$file" || fail "vadov-informe --xlsx falla"
+sheet=$(/usr/bin/python3 -c 'import openpyxl, sys
+rows = list(openpyxl.load_workbook(sys.argv[1])["Registros"].values)
+column = rows[0].index("Errores")
+print(" ".join(str(row[column]) for row in rows[1:]))' "$WORK/informe.xlsx")
+[ "$sheet" = "$errors 2" ] || fail "la hoja da los errores $sheet"
+"$INFORME" --pdf "$WORK/informe.pdf" "$file" || fail "vadov-informe --pdf falla"
+pdftotext -raw "$WORK/informe.pdf" "$WORK/informe.txt"
+[ "$(grep -c '^Errores: ' "$WORK/informe.txt")" -eq 2 ] &&
+    grep -q "^Errores: $errors (" "$WORK/informe.txt" && grep -q '^Errores: 2 (' "$WORK/informe.txt" ||
+    fail "el informe no da los errores: $(grep Errores "$WORK/informe.txt")"
+
 # Lines reordered, then one deleted, as with a text editor.
 sed -i -n '1!G;h;$p' "$file"
 [ "$(head -c 7 "$file")" = segundo ] || fail "sed no ha invertido las líneas"
