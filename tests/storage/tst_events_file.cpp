@@ -162,7 +162,8 @@ class EventsFileTest : public QObject {
         edited[edited.find('\t') + 1] = '9';
         QCOMPARE(pairedKeys(r1 + r1 + r1 + edited, events), (QStringList{"dos", "dos", "-", "-"}));
         // Pairs are by the blocks' order for a record saved twice.
-        const std::vector<std::string_view> lines = RecordLines(r1 + r1);
+        const std::string twice = r1 + r1;
+        const std::vector<std::string_view> lines = RecordLines(twice);
         const std::vector<EventsBlock> blocks = ParseEventsFile(events);
         const std::vector<int> pairs = PairEventBlocks(lines, blocks);
         QCOMPARE(blocks[pairs[0]].SavedAt, std::string("t1"));
