@@ -29,6 +29,7 @@ TMainWindow::TMainWindow(const Edition& edition)
     edition_.setRunDefaults();
     TestRun.ScreenDC = CreateDisplayDC();
     if (edition_.screenInvertingFromStart) TestRun.ScreenDC->SetROP2(R2_NOT);
+    TestRun.Events = &events_;
 }
 
 TMainWindow::~TMainWindow() {
@@ -39,6 +40,7 @@ TMainWindow::~TMainWindow() {
     DeleteObject(CurvePen);
     DeleteDC(TestRun.ScreenDC);
     TestRun.ScreenDC = nullptr;
+    TestRun.Events = nullptr;
 }
 
 const char* TMainWindow::GetClassName() const { return kMainWindowClass; }

@@ -6,6 +6,7 @@
 
 #include "app/digit_edit.h"
 #include "app/edition.h"
+#include "engine/test_events.h"
 #include "platform/base/gdi.h"
 #include "platform/dialogs/window.h"
 #include "storage/file_panel.h"
@@ -41,4 +42,6 @@ class TMainWindow : public TDialog {
     TPen* CurvePen;
     std::vector<TDigitEdit*> digitEdits_;
     FilePanel panel_;
+    // The events of the current test, reserved here once so that a test never allocates them.
+    TestEvents events_;
 };

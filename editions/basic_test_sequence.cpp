@@ -7,6 +7,7 @@
 #include "engine/grid_dialog.h"
 #include "engine/pacing_timers.h"
 #include "engine/random.h"
+#include "engine/test_events.h"
 #include "engine/test_run.h"
 #include "engine/test_sequence.h"
 #include "platform/dialogs/application.h"
@@ -30,6 +31,7 @@ void BasicRunTest(TMainWindow& window) {
     TestRun.LineOrientation = window.Item(ID_BASIC_VERTICAL).GetCheck() == BF_CHECKED ? 0 : 1;
     TestRun.RandomLine = window.Item(ID_BASIC_RANDOM).GetCheck() == BF_CHECKED;
     TestRun.HitTimes.fill(0);
+    if (TestRun.Events) TestRun.Events->Clear();
     window.SetRedraw(false);
 
     // The blank covers the whole screen, drawn while the screen context is in copy mode.
@@ -51,7 +53,9 @@ void BasicRunTest(TMainWindow& window) {
         window.SetTimer(kLineTimer, kLinePeriodMs, BasicStepLineOnScreen);
     }
     window.SetTimer(kMetronomeTimer, period, MetronomeTick);
-    ExecDialog(new TGridDialog(&window, GridRules{false}));
+    // The events of the test are timed from here.
+    TestRun.StartTime = ReadClock();
+    NoteGridResult(ExecDialog(new TGridDialog(&window, GridRules{false})));
     window.KillTimer(kLineTimer);
     window.KillTimer(kMetronomeTimer);
 

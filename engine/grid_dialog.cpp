@@ -2,6 +2,7 @@
 
 #include "engine/grid_numbers.h"
 #include "engine/random.h"
+#include "engine/test_events.h"
 #include "engine/test_run.h"
 #include "platform/sound/beep.h"
 #include "resources/dialog_ids.h"
@@ -15,7 +16,9 @@ void TCellButton::WMSetFocus(FocusCause cause) {
     if (cause == FocusCause::Other) return;
     auto* grid = static_cast<TGridDialog*>(Parent());
     if (Number != TestRun.NextNumber) {
+        const double pressed = ReadClock();
         MessageBeep(0);
+        NotePress(pressed, Number, TestRun.NextNumber, false);
         return;
     }
     const double now = ReadClock();
@@ -25,7 +28,15 @@ void TCellButton::WMSetFocus(FocusCause cause) {
     Crossed = true;
     TestRun.NextNumber = static_cast<std::int16_t>(TestRun.NextNumber + TestRun.Step);
     if (grid->Rules().beepOnHit) MessageBeep(0);
-    if (Number == 1 && TestRun.PracticeRunning) grid->EndDialog(0);
+    // Noted once the hit is timed and answered, so that keeping it delays neither.
+    NotePress(now, Number, Number, true);
+    if (PastLastNumber(TestRun.NextNumber, TestRun.Step, TestRun.EndNumber)) {
+        NoteEvent(EventKind::AllFound, now);
+    }
+    if (Number == 1 && TestRun.PracticeRunning) {
+        NoteEnd(now, EndCause::PracticeDone);
+        grid->EndDialog(0);
+    }
 }
 
 TGridDialog::TGridDialog(TDialog* owner, GridRules rules) : TDialog(owner, VADOV), rules_(rules) {
@@ -45,6 +56,7 @@ void TGridDialog::Command(int id, int notification) {
 
 void TGridDialog::FillGrid() {
     TestRun.LastHitTime = ReadClock();
+    NoteEvent(EventKind::GridShown, TestRun.LastHitTime);
     RandomGenerator.SeedFromTimeOfDay();
     CellNumbers numbers{};
     FillNumbers(RandomGenerator, numbers);

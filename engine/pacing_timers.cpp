@@ -3,19 +3,29 @@
 #include "engine/grid_dialog.h"
 #include "engine/grid_numbers.h"
 #include "engine/random.h"
+#include "engine/test_events.h"
 #include "engine/test_run.h"
 #include "platform/sound/beep.h"
 
 void ShuffleTick() {
-    if (TestRun.ActiveGrid) Reshuffle(*TestRun.ActiveGrid);
+    if (!TestRun.ActiveGrid) return;
+    Reshuffle(*TestRun.ActiveGrid);
+    NoteEvent(EventKind::Reshuffle, ReadClock());
 }
 
-void MetronomeTick() { MessageBeep(0); }
+void MetronomeTick() {
+    const double beat = ReadClock();
+    MessageBeep(0);
+    NoteEvent(EventKind::Beat, beat);
+}
 
 void CheckTimeLimit() {
     if (TestRun.TimeLimit == 0) return;
     const double elapsed = ReadClock() - TestRun.StartTime;
-    if (elapsed > TestRun.TimeLimit && TestRun.ActiveGrid) TestRun.ActiveGrid->EndDialog(0);
+    if (elapsed > TestRun.TimeLimit && TestRun.ActiveGrid) {
+        NoteEnd(TestRun.StartTime + elapsed, EndCause::TimeLimit);
+        TestRun.ActiveGrid->EndDialog(0);
+    }
 }
 
 void Reshuffle(TGridDialog& grid) {

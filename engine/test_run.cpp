@@ -6,8 +6,10 @@ TTestRun TestRun;
 
 void SetTestRunDefaults() {
     TDC* screen = TestRun.ScreenDC;
+    TestEvents* events = TestRun.Events;
     TestRun = TTestRun{};
     TestRun.ScreenDC = screen;
+    TestRun.Events = events;
     TestRun.NextNumber = 0;
     TestRun.Step = 1;
     TestRun.EndNumber = 99;

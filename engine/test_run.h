@@ -7,6 +7,7 @@
 
 class TDC;
 class TGridDialog;
+class TestEvents;
 
 enum LineKinds : std::int16_t {
     LINE_VERTICAL = 0,
@@ -43,6 +44,9 @@ struct TTestRun {
     // Whether the distraction line stands on the screen now, so that the first step of a sweep
     // that starts afresh removes nothing.
     bool LineShown = false;
+    // Every press, reshuffle, beat and end of the current or last test, kept by the main window
+    // for its whole life; none where no window keeps them. A loaded record has none.
+    TestEvents* Events = nullptr;
 
     // Basic edition only.
     std::int32_t LinePos = 0;
@@ -52,7 +56,8 @@ struct TTestRun {
 
 extern TTestRun TestRun;
 
-// The start values set by the main window's constructor (ScreenDC is made there as well).
+// The start values set by the main window's constructor (ScreenDC is made there as well, and
+// Events kept).
 void SetTestRunDefaults();
 // The basic edition's start values.
 void SetBasicTestRunDefaults();

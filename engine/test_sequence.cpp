@@ -6,6 +6,7 @@
 #include "engine/grid_dialog.h"
 #include "engine/pacing_timers.h"
 #include "engine/practice_dialog.h"
+#include "engine/test_events.h"
 #include "engine/test_run.h"
 #include "platform/base/dc.h"
 #include "platform/dialogs/application.h"
@@ -21,7 +22,7 @@ bool Checked(TDialog& window, int id) { return window.Item(id).GetCheck() == BF_
 
 void RunGrid(TGridDialog* grid) {
     TestRun.ActiveGrid = grid;
-    ExecDialog(grid);
+    NoteGridResult(ExecDialog(grid));
     TestRun.ActiveGrid = nullptr;
 }
 }  // namespace
@@ -51,6 +52,7 @@ void ReadNumberSet(TDialog& window) {
 
 void RunTest(TDialog& window, const EditValueReader& editValue) {
     TestRun.CrossOut = Checked(window, ID_CROSS_OUT);
+    if (TestRun.Events) TestRun.Events->Clear();
     window.SetRedraw(false);
     // The blank covers the whole screen, whatever its size.
     const TSize screen = GetScreenSize();

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "report/plain_number.h"
+#include "report/record_figures.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ void RecordCsv::WriteHeader() {
         header += static_cast<char>('0' + n / 10);
         header += static_cast<char>('0' + n % 10);
     }
-    header += ",fichero,aviso";
+    header += ",fichero,aviso,errores,numeros_erroneos,primera_pulsacion,pausa_maxima";
     std::replace(header.begin(), header.end(), ',', separator_);
     out_.Write(header + "\r\n");
 }
@@ -193,6 +194,20 @@ bool RecordCsv::Record(const std::string& file, const RecordReader& reader,
     Cell(file, tail_);
     tail_ += separator_;
     Cell(foreign, tail_);
+    if (const EventsBlock* block = events_.Of(file, reader.Position())) {
+        const EventFigures figures = EventFiguresOf(*block);
+        auto time = [this](const std::optional<Hundredths>& value) {
+            std::string text = HundredthsText(value);
+            std::replace(text.begin(), text.end(), ',', decimal_);
+            tail_ += separator_ + text;
+        };
+        tail_ += separator_ + std::to_string(figures.errors) + separator_;
+        tail_ += NumbersText(figures.wrongNumbers);
+        time(figures.firstPress);
+        time(figures.longestPause);
+    } else {
+        tail_.append(4, separator_);
+    }
     tail_ += "\r\n";
     out_.Write(row_);
     out_.Write(std::string_view(cells_.data(), static_cast<std::size_t>(out - cells_.data())));

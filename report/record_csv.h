@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "report/file_walk.h"
+#include "report/record_events.h"
 #include "report/report_output.h"
 #include "storage/results_format.h"
 
@@ -12,9 +13,11 @@
 // (the first is 1), its key (its text in the record chooser's list), its number of fields, the
 // total time, the correction, the preliminary task, the 100 times t00 ... t99 (empty for a
 // number not reached, whose time reads 0), the results
-// file's name and, for a record that is not the program's, why. RFC 4180 in UTF-8 (commas, CR
-// LF, quotes where needed) with numbers with a point; or, for spreadsheets set to Spanish,
-// semicolons, numbers with a decimal comma and a byte-order mark first, and a text that a
+// file's name, for a record that is not the program's, why, and what its events file tells:
+// errors, the numbers pressed by mistake (separated by spaces), the time to the first press and
+// the longest pause, all four empty where the record's events are not kept. RFC 4180 in UTF-8
+// (commas, CR LF, quotes where needed) with numbers with a point; or, for spreadsheets set to
+// Spanish, semicolons, numbers with a decimal comma and a byte-order mark first, and a text that a
 // spreadsheet would take for a formula (one that begins with "=", "+", "-", "@", a TAB or a CR)
 // written after an apostrophe.
 enum class CsvStyle { Standard, Spanish };
@@ -39,6 +42,7 @@ class RecordCsv final : public FileRecordSink {
     std::string cells_;  // a row's number cells, written in place
     std::string cell_;
     std::string tail_;  // a row's cells after its numbers
+    FileEvents events_;
 };
 
 // A field's number as a CSV cell: the text it is read from (the first comma as a point,

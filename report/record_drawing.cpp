@@ -8,6 +8,8 @@ const char* SourceText(DrawingSource source) {
             return "elección del examinador";
         case DrawingSource::Times:
             return "según los tiempos";
+        case DrawingSource::Events:
+            return "según los sucesos del test";
         case DrawingSource::Default:
             break;
     }
@@ -16,8 +18,8 @@ const char* SourceText(DrawingSource source) {
 
 }  // namespace
 
-RecordDrawing DrawingFor(const ReportOptions& options, int position,
-                         const ReachedNumbers& reached) {
+RecordDrawing DrawingFor(const ReportOptions& options, int position, const ReachedNumbers& reached,
+                         std::optional<bool> eventsDescending) {
     RecordDrawing drawing;
     if (const NumberSet* numbers = ChoiceFor(options.numbers, position)) {
         drawing.numbers = *numbers;
@@ -29,6 +31,9 @@ RecordDrawing DrawingFor(const ReportOptions& options, int position,
     if (const bool* descending = ChoiceFor(options.descending, position)) {
         drawing.descending = *descending;
         drawing.orderFrom = DrawingSource::Examiner;
+    } else if (eventsDescending) {
+        drawing.descending = *eventsDescending;
+        drawing.orderFrom = DrawingSource::Events;
     } else if (reached.descending) {
         drawing.descending = *reached.descending;
         drawing.orderFrom = DrawingSource::Times;

@@ -107,7 +107,8 @@ std::string ForeignReason(const RecordReader& reader) {
     return reason;
 }
 
-RecordSummary SummaryOf(const RecordReader& reader, const ReportOptions& options) {
+RecordSummary SummaryOf(const RecordReader& reader, const ReportOptions& options,
+                        const EventsBlock* events) {
     RecordSummary summary;
     summary.position = reader.Position();
     summary.key = RecordListText(reader.FieldText(0));
@@ -120,8 +121,11 @@ RecordSummary SummaryOf(const RecordReader& reader, const ReportOptions& options
     reader.Values(run);
     summary.times = run.HitTimes;
     summary.reached = ReachedOf(summary.times);
+    if (events) summary.events = EventFiguresOf(*events);
     if (const bool* chosen = ChoiceFor(options.descending, summary.position))
         summary.descending = *chosen;
+    else if (summary.events && summary.events->descending)
+        summary.descending = summary.events->descending;
     else
         summary.descending = summary.reached.descending;
     summary.figures = FiguresOf(summary.times, summary.descending);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/test_run.h"
+#include "report/record_events.h"
 #include "report/record_figures.h"
 #include "storage/results_format.h"
 
@@ -25,6 +26,8 @@ struct RecordSummary {
     // The test's order: the examiner's (--orden), else what the times tell; absent when neither
     // says.
     std::optional<bool> descending;
+    // What the record's events tell; absent when the events file holds none for it.
+    std::optional<EventFigures> events;
     // The stored total less the correction, as the full edition's window shows it.
     std::optional<Hundredths> Corrected() const {
         if (!total || !correction) return std::nullopt;
@@ -35,7 +38,9 @@ struct RecordSummary {
 // Summarises the record that reader has just read (with its numbers). The halves of the figures
 // follow the order the examiner gave for it, else the one the times tell; with neither there
 // are no halves.
-RecordSummary SummaryOf(const RecordReader& reader, const ReportOptions& options);
+// With the record's events, the order they tell comes before the one the times tell.
+RecordSummary SummaryOf(const RecordReader& reader, const ReportOptions& options,
+                        const EventsBlock* events = nullptr);
 
 // The time of a number as the outputs show it: absent when it was not reached.
 std::optional<Hundredths> ReachedTime(const RecordSummary& summary, int number);

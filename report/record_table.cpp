@@ -16,11 +16,15 @@ enum class Figure {
     Mean,
     Median,
     Deviation,
+    Errors,
     Ratio,
     Corrected,
     Correction,
     Practice,
-    Slowest
+    Slowest,
+    FirstPress,
+    LongestPause,
+    WrongNumbers
 };
 
 struct ColumnKind {
@@ -41,14 +45,18 @@ constexpr ColumnKind kKinds[] = {
     {Figure::Mean, "Media", 6, true},
     {Figure::Median, "Mediana", 7, true},
     {Figure::Deviation, "DT", 5, true},
+    {Figure::Errors, "Errores", 7, true},
     {Figure::Ratio, "2.ª/1.ª", 7, true},
     {Figure::Corrected, "Corregido", 9, true},
     {Figure::Correction, "Corrección", 10, true},
     {Figure::Practice, "Tarea prel.", 11, true},
     {Figure::Slowest, "Más lentos", 14, false},
+    {Figure::FirstPress, "1.ª puls.", 9, true},
+    {Figure::LongestPause, "Pausa máx.", 10, true},
+    {Figure::WrongNumbers, "Errados", 14, false},
 };
-// Position to deviation are always shown.
-constexpr Figure kLastAlways = Figure::Deviation;
+// Position to errors are always shown.
+constexpr Figure kLastAlways = Figure::Errors;
 
 // Characters of a UTF-8 text, for the columns' widths.
 std::size_t Characters(const std::string& text) {
@@ -59,7 +67,8 @@ std::size_t Characters(const std::string& text) {
 
 std::string Time(const std::optional<Hundredths>& value) { return HundredthsText(value); }
 
-// Written in the ratio's column of a record whose halves depend on an order nobody gave.
+// Written in the ratio's column of a record whose halves depend on an order nobody gave, and in
+// the events' columns of a record whose events are not kept.
 constexpr const char* kNoOrder = "n/c";
 
 std::string Cell(Figure figure, const std::string& file, const RecordSummary& r) {
@@ -83,6 +92,14 @@ std::string Cell(Figure figure, const std::string& file, const RecordSummary& r)
             return Time(r.figures.median);
         case Figure::Deviation:
             return Time(r.figures.deviation);
+        case Figure::Errors:
+            return r.events ? std::to_string(r.events->errors) : kNoOrder;
+        case Figure::FirstPress:
+            return r.events ? Time(r.events->firstPress) : kNoOrder;
+        case Figure::LongestPause:
+            return r.events ? Time(r.events->longestPause) : kNoOrder;
+        case Figure::WrongNumbers:
+            return r.events ? WrongNumbersText(*r.events) : kNoOrder;
         case Figure::Ratio:
             if (r.figures.halfHits > 0 && !r.figures.orderKnown) return kNoOrder;
             return Time(r.figures.ratio);
@@ -163,8 +180,9 @@ void RecordTable::WriteHeader() {
 
 bool RecordTable::Record(const std::string& file, const RecordReader& reader,
                          const std::string& foreign) {
-    const RecordSummary summary = SummaryOf(reader, options_);
+    const RecordSummary summary = SummaryOf(reader, options_, events_.Of(file, reader.Position()));
     anyForeign_ = anyForeign_ || !foreign.empty();
+    noEvents_ = noEvents_ || !summary.events;
     noOrder_ = noOrder_ || (summary.figures.halfHits > 0 && !summary.figures.orderKnown);
     std::vector<std::string> cells;
     for (const Column& column : columns_)
@@ -180,6 +198,19 @@ void RecordTable::WriteLegend() {
         "típica): del tiempo por número de los aciertos.";
     for (const Column& column : columns_) {
         const auto figure = static_cast<Figure>(column.figure);
+        if (figure == Figure::Errors)
+            legend +=
+                " Errores: pulsaciones en una casilla sin el número pedido, del fichero de "
+                "sucesos (.eventos.csv) junto al de resultados.";
+        if (figure == Figure::Errors && noEvents_)
+            legend +=
+                " n/c en Errores y los demás sucesos: no constan los sucesos del registro (un "
+                "programa que no los guarda, o grabado tras cargarlo).";
+        if (figure == Figure::FirstPress)
+            legend += " 1.ª puls.: de la aparición de la rejilla a la primera pulsación.";
+        if (figure == Figure::LongestPause) legend += " Pausa máx.: el mayor tiempo sin pulsar.";
+        if (figure == Figure::WrongNumbers)
+            legend += " Errados: los números pulsados por error, en su orden.";
         if (figure == Figure::Ratio)
             legend +=
                 " 2.ª/1.ª: el tiempo de la segunda mitad de los aciertos dividido por el "

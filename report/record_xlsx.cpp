@@ -30,6 +30,10 @@ constexpr const char* kHeader[] = {"Fichero",       "Registro",
                                    "Primera mitad", "Segunda mitad",
                                    "Razón 2.ª/1.ª", "Más lentos"};
 constexpr int kFirstTimeColumn = static_cast<int>(std::size(kHeader));
+// After the times, what the events file tells.
+constexpr const char* kEventColumns[] = {"Errores", "Números erróneos", "Primera pulsación",
+                                         "Pausa más larga"};
+constexpr int kFirstEventsColumn = kFirstTimeColumn + 100;
 // Written in the ratio's cell of a record whose halves depend on an order nobody gave.
 constexpr const char* kNoOrder = "no consta el orden";
 // The workbook's number of the A4 paper size.
@@ -92,6 +96,10 @@ RecordXlsx::RecordXlsx(const ReportOptions& options)
     for (int n = 0; n < 100; ++n)
         book_->Check(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(kFirstTimeColumn + n),
                                             ("t" + NumberText(n)).c_str(), book_->bold));
+    for (int i = 0; i < static_cast<int>(std::size(kEventColumns)); ++i)
+        book_->Check(worksheet_write_string(sheet, 0,
+                                            static_cast<lxw_col_t>(kFirstEventsColumn + i),
+                                            kEventColumns[i], book_->bold));
     worksheet_freeze_panes(sheet, 1, 0);
     // Printed: A4 across, as wide as one page, with the header on every page.
     worksheet_set_paper(sheet, kA4);
@@ -119,7 +127,7 @@ RecordXlsx::~RecordXlsx() = default;
 bool RecordXlsx::Record(const std::string& file, const RecordReader& reader,
                         const std::string& foreign) {
     if (book_->failed) return false;
-    const RecordSummary r = SummaryOf(reader, options_);
+    const RecordSummary r = SummaryOf(reader, options_, events_.Of(file, reader.Position()));
     lxw_worksheet* sheet = book_->records;
     const auto row = static_cast<lxw_row_t>(row_);
     XlsxBook& b = *book_;
@@ -163,6 +171,14 @@ bool RecordXlsx::Record(const std::string& file, const RecordReader& reader,
     // A number not reached is an empty cell, which a spreadsheet's mean leaves out.
     for (int n = 0; n < 100 && kFirstTimeField + n < r.fields; ++n)
         time(kFirstTimeColumn + n, ReachedTime(r, n), b.time);
+    if (r.events) {
+        number(kFirstEventsColumn, r.events->errors, nullptr);
+        text(kFirstEventsColumn + 1, NumbersText(r.events->wrongNumbers));
+        time(kFirstEventsColumn + 2, r.events->firstPress, b.time);
+        time(kFirstEventsColumn + 3, r.events->longestPause, b.time);
+    } else {
+        text(kFirstEventsColumn, "no consta");
+    }
     if (b.charts && InRanges(options_.records, r.position)) AddChart(file, r);
     ++row_;
     return !b.failed;

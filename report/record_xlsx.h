@@ -4,6 +4,7 @@
 #include <string>
 
 #include "report/file_walk.h"
+#include "report/record_events.h"
 #include "report/report_options.h"
 #include "storage/results_format.h"
 
@@ -35,4 +36,5 @@ class RecordXlsx final : public FileRecordSink {
     int row_ = 0;
     int chartRow_ = 0;
     int charts_ = 0;
+    FileEvents events_;
 };

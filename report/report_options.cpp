@@ -41,6 +41,8 @@ const char* ModeOption(ReportMode mode) {
             return "--grafico";
         case ReportMode::Pdf:
             return "--pdf";
+        case ReportMode::Events:
+            return "--eventos";
         default:
             return "";
     }
@@ -179,6 +181,15 @@ struct Parser {
                 return Fail("la SALIDA de --xlsx ha de acabar en .xlsx: " + Quoted(options.output));
             return true;
         }
+        if (option == "--eventos") {
+            if (!SetMode(ReportMode::Events, option) ||
+                !Value(args, option, inline_, options.output))
+                return false;
+            if (!EndsWith(options.output, ".csv"))
+                return Fail("la SALIDA de --eventos ha de acabar en .csv: " +
+                            Quoted(options.output));
+            return true;
+        }
         if (option == "--clave") {
             options.keyGiven = true;
             return Value(args, option, inline_, options.key);
@@ -226,8 +237,9 @@ struct Parser {
     bool Finish() {
         const ReportMode mode = options.mode;
         const bool picture = mode == ReportMode::Chart || mode == ReportMode::Pdf;
-        if (recordsGiven && mode != ReportMode::Pdf && mode != ReportMode::Xlsx)
-            return Fail("--registros solo vale con --pdf o --xlsx");
+        if (recordsGiven && mode != ReportMode::Pdf && mode != ReportMode::Xlsx &&
+            mode != ReportMode::Events)
+            return Fail("--registros solo vale con --pdf, --xlsx o --eventos");
         if (editionGiven && !picture) return Fail("--edicion solo vale con --grafico o --pdf");
         if (options.keyGiven && mode == ReportMode::Chart)
             return Fail("--clave no vale con --grafico, que dibuja un solo registro");
@@ -314,7 +326,10 @@ de cálculo, de gráfico o de informe. Con varios ficheros, uno tras otro en el 
                             --registros
   --grafico K SALIDA        el gráfico del registro K como PNG, SVG o PDF según la extensión
   --pdf SALIDA.pdf          el informe: una página A4 por registro
-  --registros LISTA         registros elegidos para --pdf o --xlsx (p. ej. 1,3-5)
+  --eventos SALIDA.csv      los sucesos del test (cada pulsación, acierto o error, las
+                            reordenaciones, el metrónomo y el final) de los registros que los
+                            tienen en su fichero .eventos.csv, una fila por suceso
+  --registros LISTA         registros elegidos para --pdf, --xlsx o --eventos (p. ej. 1,3-5)
   --clave CLAVE             solo los registros cuya clave empieza por CLAVE
   --numeros todos|pares|impares[:LISTA]   serie de números del test (de LISTA), la de los
                                           gráficos; con cualquier salida

@@ -15,7 +15,7 @@ inline constexpr int Unwritable = 4;  // the output cannot be written
 inline constexpr int NotResults = 5;  // a file holds no VADOV record at all
 }  // namespace ReportExit
 
-enum class ReportMode { Table, Csv, CsvSpanish, Xlsx, Chart, Pdf, Help, Version };
+enum class ReportMode { Table, Csv, CsvSpanish, Xlsx, Chart, Pdf, Events, Help, Version };
 enum class NumberSet { All, Even, Odd };
 enum class EditionChoice { ByFields, Full, Basic };
 

@@ -185,11 +185,76 @@ int ReportPages::Paragraph(int x, int y, int width, const std::string& text) {
     return y;
 }
 
+int ReportPages::DrawTimeline(const EventsBlock& events, int y, int width,
+                              const DialogTemplate& font) {
+    constexpr int kHeight = 70;
+    std::int64_t end = 1;
+    int hits = 0;
+    for (const TestEvent& e : events.Events) {
+        if (e.Phase != EventPhase::Test) continue;
+        end = std::max(end, e.Micros);
+        hits += e.Kind == EventKind::Press && e.Hit;
+    }
+    const int left = kMargin, right = kMargin + width, top = y, bottom = y + kHeight;
+    auto xAt = [&](std::int64_t micros) {
+        return left +
+               static_cast<int>(std::clamp<std::int64_t>(micros, 0, end) * (right - left) / end);
+    };
+    auto yAt = [&](int found) { return bottom - found * kHeight / std::max(hits, 1); };
+    const PanelObjects& objects = objects_;
+    dc_.SelectPen(objects.Objects().framePen);
+    dc_.SelectBrush(nullptr);
+    dc_.Rectangle(left, top, right, bottom + 1);
+    const TPen missPen(PS_SOLID, 1, RGB(200, 0, 0));
+    int found = 0;
+    std::int64_t at = 0;
+    for (const TestEvent& e : events.Events) {
+        if (e.Phase != EventPhase::Test) continue;
+        if (e.Kind == EventKind::Reshuffle) {
+            dc_.SelectPen(objects.Objects().framePen);
+            dc_.MoveTo(xAt(e.Micros), bottom);
+            dc_.LineTo(xAt(e.Micros), bottom - 6);
+        }
+        if (e.Kind != EventKind::Press) continue;
+        if (e.Hit) {
+            dc_.SelectPen(objects.Objects().curvePen);
+            dc_.MoveTo(xAt(at), yAt(found));
+            dc_.LineTo(xAt(e.Micros), yAt(found));
+            dc_.LineTo(xAt(e.Micros), yAt(found + 1));
+            ++found;
+            at = e.Micros;
+        } else {
+            const int x = xAt(e.Micros), level = yAt(found);
+            dc_.SelectPen(&missPen);
+            dc_.MoveTo(x - 3, level - 3);
+            dc_.LineTo(x + 4, level + 4);
+            dc_.MoveTo(x - 3, level + 3);
+            dc_.LineTo(x + 4, level - 4);
+        }
+    }
+    dc_.SelectPen(objects.Objects().framePen);
+    dc_.SetFont(font, kSmallHeight, false);
+    dc_.SetTextAlign(TA_LEFT | TA_TOP);
+    const std::string legend =
+        "Sucesos del test: 0 a " + HundredthsText(ToHundredths(static_cast<double>(end) / 1e6)) +
+        " s a lo ancho; aciertos en escalón (" + std::to_string(hits) +
+        " hacia arriba, en el orden del test), errores en aspa, reordenaciones en marca al pie.";
+    const int textLine = line_;
+    line_ = dc_.GetTextExtent("X").cy + 3;
+    const int below = Paragraph(kMargin, bottom + 4, width, legend);
+    line_ = textLine;
+    dc_.SetFont(font, kTextHeight, false);
+    return below;
+}
+
 void ReportPages::DrawPage(const RecordReader& reader) {
     const int position = reader.Position();
     const int fieldCount = reader.FieldCount();
-    const RecordSummary summary = SummaryOf(reader, options_);
-    const RecordDrawing drawing = DrawingFor(options_, position, summary.reached);
+    const EventsBlock* events = events_.Of(heading_.fileName, position);
+    const RecordSummary summary = SummaryOf(reader, options_, events);
+    const RecordDrawing drawing =
+        DrawingFor(options_, position, summary.reached,
+                   summary.events ? summary.events->descending : std::nullopt);
     TTestRun run = StartRun(drawing.numbers, drawing.descending);
     reader.Values(run);
 
@@ -278,7 +343,20 @@ void ReportPages::DrawPage(const RecordReader& reader) {
     } else {
         dc_.TextOut(kMargin, y, "Primera y segunda mitad: no constan (menos de dos aciertos)");
     }
-    y += line_ + 16;
+    y += line_;
+    if (summary.events) {
+        const EventFigures& e = *summary.events;
+        y = Paragraph(kMargin, y, width,
+                      "Errores: " + std::to_string(e.errors) + " (números pulsados por error: " +
+                          WrongNumbersText(e) + ")    Primera pulsación: " + Seconds(e.firstPress) +
+                          "    Pausa más larga: " + Seconds(e.longestPause));
+        y = DrawTimeline(*events, y + 4, width, font) + 4;
+    } else {
+        dc_.TextOut(kMargin, y,
+                    "Errores, primera pulsación y pausas: no constan (sin sucesos del test)");
+        y += line_;
+    }
+    y += 16;
 
     // The panel, centred, where the window has its lower half.
     const int left = std::max(0, (page.cx - place.client.right) / 2);

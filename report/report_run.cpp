@@ -7,6 +7,7 @@
 #include "report/file_walk.h"
 #include "report/record_csv.h"
 #include "report/record_edition.h"
+#include "report/record_events_csv.h"
 #include "report/record_table.h"
 #include "report/record_xlsx.h"
 #include "report/report_messages.h"
@@ -70,6 +71,21 @@ int WriteXlsx(const ReportOptions& options) {
     return OutputCode(options, read, ReportExit::Done);
 }
 
+int WriteEvents(const ReportOptions& options) {
+    if (IsAResultsFile(options)) return RefuseResultsFile(options.output);
+    ReportOutput out(options.output);
+    EventsCsv csv(out, options);
+    csv.WriteHeader();
+    const FilesRead read = ReadRecordsOfFiles(options, TTestRun{}, false, csv);
+    if (!Writable(read) && !out.Failed()) return OutputCode(options, read, ReportExit::Done);
+    for (std::size_t i = 0; i < read.counts.size(); ++i) {
+        if (const int code = CheckRanges(options, options.files[i], read.counts[i])) return code;
+    }
+    const SaveOutcome written = out.Close();
+    if (written.Code != IoCode::Ok) return Unwritable(out.Path(), written, out.Error());
+    return OutputCode(options, read, ReportExit::Done);
+}
+
 }  // namespace
 
 int RunReport(const std::vector<std::string>& args, const PictureWriter& pictures) {
@@ -92,5 +108,6 @@ int RunReport(const std::vector<std::string>& args, const PictureWriter& picture
     if (options.mode == ReportMode::Csv || options.mode == ReportMode::CsvSpanish)
         return WriteCsv(options);
     if (options.mode == ReportMode::Xlsx) return WriteXlsx(options);
+    if (options.mode == ReportMode::Events) return WriteEvents(options);
     return pictures(options);
 }

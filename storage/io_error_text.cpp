@@ -29,3 +29,8 @@ std::string IoErrorText(int code) {
 std::string WriteFailureText() {
     return "Error de escritura en el disco: los datos no se han grabado";
 }
+
+std::string EventsFailureText(int code) {
+    return "Los tiempos se han grabado, pero no los sucesos del test (fichero .eventos.csv): " +
+           IoErrorText(code);
+}

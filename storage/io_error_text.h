@@ -11,3 +11,7 @@ std::string IoErrorText(int code);
 
 // The message for a save whose file was opened but whose writing or closing failed.
 std::string WriteFailureText();
+
+// The message for a save whose record was written but whose events file could not be: the
+// record stays, so the times of the test are not lost for want of the events.
+std::string EventsFailureText(int code);

@@ -1,5 +1,6 @@
 #include "storage/record_dialog.h"
 
+#include "engine/test_events.h"
 #include "engine/test_run.h"
 #include "platform/dialogs/busy_wait.h"
 #include "platform/dialogs/message_box.h"
@@ -59,5 +60,7 @@ void TRecordDialog::LoadSelectedRecord(int notification) {
         return;
     }
     TestRun = run;
+    // The loaded times are not those of the last test: its events no longer belong to them.
+    if (TestRun.Events) TestRun.Events->Clear();
     if (TDialog* owner = Parent()) InvalidateResultsPanel(*owner);
 }

@@ -14,6 +14,7 @@
 
 #include "engine/test_run.h"
 #include "platform/files/text_file.h"
+#include "storage/events_file.h"
 #include "storage/io_error_text.h"
 #include "storage/text_digest.h"
 #include "storage/windows1252.h"
@@ -548,16 +549,24 @@ int ReadEachRecordFromFile(const std::string& path, int k, RecordLayout layout,
     return code;
 }
 
-SaveOutcome SaveRecordToFile(const std::string& path, bool overwrite, std::string_view record) {
+SaveOutcome SaveRecordToFile(const std::string& path, bool overwrite, std::string_view record,
+                             std::optional<std::string_view> events) {
     TextFile file;
     int code = OpenResultsFile(file, overwrite, path);
     if (code != IoCode::Ok) return {code, false};
     code = file.Write(record);
+    // The events go in while the record is written but not yet final: a program killed before
+    // the results file's close leaves events no record has (never read), not the other way.
+    int eventsCode = IoCode::Ok;
+    if (code == IoCode::Ok && events) eventsCode = SaveEventsBlock(path, overwrite, *events);
     int closed = file.Close();
-    return {code != IoCode::Ok ? code : closed, true};
+    return {code != IoCode::Ok ? code : closed, true, eventsCode};
 }
 
 std::string SaveOutcomeText(const SaveOutcome& outcome) {
-    if (outcome.Code == IoCode::Ok) return {};
+    if (outcome.Code == IoCode::Ok) {
+        return outcome.EventsCode == IoCode::Ok ? std::string()
+                                                : EventsFailureText(outcome.EventsCode);
+    }
     return outcome.Opened ? WriteFailureText() : IoErrorText(outcome.Code);
 }

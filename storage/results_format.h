@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -220,14 +221,22 @@ int ReadEachRecordFromFile(const std::string& path, int k, RecordLayout layout,
 // open failed (nothing was written, no file was created by an append; the message is
 // IoErrorText(Code)); with Opened true the writing or closing failed (the file is as it was
 // before, and an overwrite that found no file leaves none; the message is WriteFailureText()).
+// EventsCode: with Code 0, the I/O result code of writing the events file (the record is in
+// the results file all the same; the message is EventsFailureText(EventsCode)).
 struct SaveOutcome {
     int Code = 0;
     bool Opened = false;
+    int EventsCode = 0;
 };
 
 // Writes the bytes of one record (FormatRecord) to a results file, at the end of its text or,
-// with overwrite, as its only contents; one open, one write, one close.
-SaveOutcome SaveRecordToFile(const std::string& path, bool overwrite, std::string_view record);
+// with overwrite, as its only contents; one open, one write, one close. With events (the rows
+// of FormatEventsBlock, possibly none) the events file is written as well (SaveEventsBlock),
+// while the results file's lock is held, so that saves of several programs keep both files in
+// step and an overwrite leaves no events of the records it replaced. Without, the events file
+// is not touched, as by a program that keeps none.
+SaveOutcome SaveRecordToFile(const std::string& path, bool overwrite, std::string_view record,
+                             std::optional<std::string_view> events = std::nullopt);
 
 // The message to show for a failed save, or an empty text when it succeeded.
 std::string SaveOutcomeText(const SaveOutcome& outcome);

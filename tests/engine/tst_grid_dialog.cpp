@@ -8,6 +8,7 @@
 #include "engine/grid_numbers.h"
 #include "engine/pacing_timers.h"
 #include "engine/random.h"
+#include "engine/test_events.h"
 #include "engine/test_run.h"
 #include "engine_fixture.h"
 #include "platform/dialogs/application.h"
@@ -166,6 +167,19 @@ void GridDialogTest::scriptedRun() {
     const int r0 = start, r1 = start + step, r2 = start + 2 * step;
     const int miss = 50;
     clock_.now = 1000.0;
+    // Every press is kept, timed from StartTime in microseconds on the clock of the hits.
+    TestEvents events;
+    TestRun.Events = &events;
+    auto detach = qScopeGuard([] { TestRun.Events = nullptr; });
+    TestRun.StartTime = 999.75;
+    struct Expected {
+        std::int64_t micros;
+        EventKind kind;
+        int number;
+        int required;
+        bool hit;
+    };
+    std::vector<Expected> expected{{250000, EventKind::GridShown, -1, -1, false}};
 
     const int result = RunGrid(new TGridDialog(nullptr), [&](TGridDialog& grid) {
         FixedArrangement(grid);
@@ -184,6 +198,15 @@ void GridDialogTest::scriptedRun() {
         const int c0 = CellOf(grid, r0), c1 = CellOf(grid, r1), c2 = CellOf(grid, r2);
         const int beforeC1 = c1 == 101 ? 200 : c1 - 1;
         QVERIFY(beforeC1 != c0 && CellOf(grid, miss) != beforeC1);
+        const int b = grid.Cells[beforeC1 - 100]->Number;
+        const EventKind P = EventKind::Press;
+        expected.insert(expected.end(), {{1750000, P, miss, r0, false},
+                                         {2500000, P, r0, r0, true},
+                                         {3750000, P, b, r1, false},
+                                         {5250000, P, r1, r1, true},
+                                         {5750000, P, b, r2, false},
+                                         {6750000, P, r2, r2, true},
+                                         {7250000, P, r0, r2 + step, false}});
 
         // A miss only beeps.
         press(CellOf(grid, miss), 1001.5);
@@ -240,6 +263,16 @@ void GridDialogTest::scriptedRun() {
     });
     QCOMPARE(result, int(IDCANCEL));
     QCOMPARE(TestRun.HitTimes[r1], 2.75);
+    QCOMPARE(events.Events().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const TestEvent& got = events.Events()[i];
+        QCOMPARE(got.Micros, expected[i].micros);
+        QCOMPARE(got.Kind, expected[i].kind);
+        QCOMPARE(int(got.Number), expected[i].number);
+        QCOMPARE(int(got.Required), expected[i].required);
+        QCOMPARE(got.Hit, expected[i].hit);
+        QCOMPARE(got.Phase, EventPhase::Test);
+    }
 }
 
 void GridDialogTest::reshuffle_data() {

@@ -12,6 +12,7 @@
 #include "app/vadov_app.h"
 #include "editions/full_edition.h"
 #include "engine/pacing_timers.h"
+#include "engine/test_events.h"
 #include "engine/test_run.h"
 #include "engine_fixture.h"
 #include "platform/base/dc.h"
@@ -76,6 +77,28 @@ bool AnyTimer(TDialog& window) {
         if (window.HasTimer(id)) return true;
     }
     return false;
+}
+
+// An event as one line of text, to compare whole sequences.
+QString describe(const TestEvent& e) {
+    static const char* const kinds[] = {"inicio",       "pulsacion", "completo",
+                                        "reordenacion", "metronomo", "fin"};
+    static const char* const causes[] = {"", "limite_tiempo", "examinador", "tarea_completada"};
+    QString text = QStringLiteral("%1 %2 %3")
+                       .arg(e.Phase == EventPhase::Practice ? "practica" : "test")
+                       .arg(kinds[int(e.Kind)])
+                       .arg(e.Micros);
+    if (e.Kind == EventKind::Press) {
+        text += QStringLiteral(" %1/%2 %3").arg(e.Number).arg(e.Required).arg(e.Hit ? "si" : "no");
+    }
+    if (e.Kind == EventKind::End) text += QStringLiteral(" %1").arg(causes[int(e.Cause)]);
+    return text;
+}
+
+QStringList describeAll() {
+    QStringList lines;
+    for (const TestEvent& e : TestRun.Events->Events()) lines << describe(e);
+    return lines;
 }
 
 }  // namespace
@@ -431,6 +454,10 @@ void TestSequenceTest::timeLimit() {
     });
     QVERIFY(!log.timedOut);
     QCOMPARE(survived, !ends);
+    // The end by the limit is kept with the time it was seen.
+    const QString limitEnd =
+        QStringLiteral("test fin %1 limite_tiempo").arg(qRound64(elapsed * 1e6));
+    QCOMPARE(describeAll().contains(limitEnd), ends);
 }
 
 void TestSequenceTest::limitTimerEndsTest() {
@@ -602,6 +629,26 @@ void TestSequenceTest::practice() {
     QCOMPARE(TestRun.PracticeTime, practiceTime);
     QCOMPARE(TestRun.Correction, correction);
     QVERIFY(!TestRun.PracticeRunning);
+
+    // Both phases' events, each timed from its own start.
+    QStringList expected{"practica inicio 0", "practica pulsacion 500000 1/0 no",
+                         "practica pulsacion 1250000 0/0 si"};
+    if (task == "closed") {
+        expected << "practica fin 4000000 examinador";
+    } else {
+        const int at = task == "clock back" ? -3000000 : 2000000;
+        expected << QStringLiteral("practica pulsacion %1 1/1 si").arg(at)
+                 << QStringLiteral("practica fin %1 tarea_completada").arg(at);
+    }
+    expected << "test inicio 0";
+    const int step = (set == 105 ? 1 : 2) * (descending ? -1 : 1);
+    for (int k = 1; k <= hits; ++k) {
+        const int n = testStart + (k - 1) * step;
+        expected << QStringLiteral("test pulsacion %1 %2/%2 si").arg(500000 * k).arg(n);
+    }
+    if (hits == (set == 105 ? 100 : 50))
+        expected << QStringLiteral("test completo %1").arg(500000 * hits);
+    QCOMPARE(describeAll(), expected);
 }
 
 QTEST_MAIN(TestSequenceTest)

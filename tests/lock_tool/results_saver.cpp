@@ -1,10 +1,12 @@
-// results_saver FILE append|overwrite|list KEY [COUNT [PAUSE_MS]]
+// results_saver FILE append|overwrite|append-events|overwrite-events|list KEY [COUNT [PAUSE_MS]]
 //
 // Plays another program that saves into, or lists, the same results file as "Grabar" and
 // "Cargar" do: COUNT times (1 by default) it saves the record of a run under KEY followed by
 // the number of the save (or lists the file), pausing PAUSE_MS milliseconds between. For each
 // operation it prints a line "<code> <microseconds it took>". Exit code 0 when every operation
-// answered 0, 1 otherwise.
+// answered 0, 1 otherwise. The "-events" modes save as "Grabar" does with a test's events
+// (SaverEvents of the save's number) into the events file as well; the others write none, as a
+// program that keeps no events.
 
 #include <chrono>
 #include <cstdio>
@@ -14,11 +16,15 @@
 #include <vector>
 
 #include "engine/test_run.h"
+#include "storage/events_file.h"
 #include "storage/results_format.h"
+#include "tests/lock_tool/saver_events.h"
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s FILE append|overwrite|list KEY [COUNT [PAUSE_MS]]\n",
+        std::fprintf(stderr,
+                     "usage: %s FILE append|overwrite|append-events|overwrite-events|list KEY "
+                     "[COUNT [PAUSE_MS]]\n",
                      argv[0]);
         return 2;
     }
@@ -40,7 +46,15 @@ int main(int argc, char** argv) {
         } else {
             const std::string record =
                 FormatRecord(count > 1 ? key + std::to_string(i) : key, run, RecordLayout::Full);
-            code = SaveRecordToFile(path, mode == "overwrite", record).Code;
+            const bool overwrite = mode.starts_with("overwrite");
+            if (mode.ends_with("-events")) {
+                const std::string events = FormatEventsBlock(
+                    record, "2027-01-03 10:00:00." + std::to_string(i % 100), SaverEvents(i));
+                const SaveOutcome outcome = SaveRecordToFile(path, overwrite, record, events);
+                code = outcome.Code != 0 ? outcome.Code : outcome.EventsCode;
+            } else {
+                code = SaveRecordToFile(path, overwrite, record).Code;
+            }
         }
         const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
             std::chrono::steady_clock::now() - start);

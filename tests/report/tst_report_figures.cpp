@@ -117,6 +117,16 @@ class ReportFiguresTest : public QObject {
     QString file_;
 
     Outcome Run(const QStringList& args) { return RunProgram(informe_, args, dir_.path()); }
+    // The table on a terminal of that many columns, through util-linux's script.
+    Outcome RunOnTerminal(const QStringList& args, int columns) {
+        const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+        if (script.isEmpty()) return Outcome{};
+        QString command = QStringLiteral("stty cols %1; '%2'").arg(columns).arg(informe_);
+        for (const QString& arg : args) command += QStringLiteral(" '%1'").arg(arg);
+        Outcome outcome = RunProgram(script, {"-qec", command, "/dev/null"}, dir_.path());
+        outcome.out.replace("\r\n", "\n");
+        return outcome;
+    }
 
   private slots:
     void initTestCase() {
@@ -173,10 +183,13 @@ class ReportFiguresTest : public QObject {
     void table() {
         QFETCH(QStringList, options);
         QFETCH(int, given);
-        const Outcome outcome = Run(options + QStringList{file_});
-        QCOMPARE(outcome.err, QByteArray());
+        // The ratio stands after the errors, beyond 80 columns.
+        if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
+            QSKIP("the table on a wide terminal needs util-linux's script");
+        const Outcome outcome = RunOnTerminal(options + QStringList{file_}, 100);
         QCOMPARE(outcome.exitCode, 0);
         const QList<QByteArray> lines = outcome.out.split('\n');
+        QVERIFY(lines.size() > cases_.size());
         for (int i = 0; i < cases_.size(); ++i) {
             const TestCase& test = cases_[i];
             const std::optional<bool> order =
@@ -189,9 +202,11 @@ class ReportFiguresTest : public QObject {
             QCOMPARE(cells[5], f.mean);
             QCOMPARE(cells[6], f.median);
             QCOMPARE(cells[7], f.deviation);
-            QCOMPARE(cells[8], order ? f.ratio : QByteArray("n/c"));
+            QCOMPARE(cells[8], QByteArray("n/c"));  // no events file: no errors
+            QCOMPARE(cells[9], order ? f.ratio : QByteArray("n/c"));
         }
-        QCOMPARE(outcome.out.contains("n/c: no consta el orden"), given < 0);
+        QCOMPARE(QByteArray(outcome.out).replace('\n', ' ').contains("n/c: no consta el orden"),
+                 given < 0);
     }
 
     // Every number not reached is an empty cell in both dialects; a reached one its time.

@@ -95,9 +95,13 @@ class ReportSheetTest : public QObject {
                               "Tiempo total", "Tiempo corregido", "Corrección", "Tarea preliminar",
                               "Aciertos", "Media", "Mediana", "Desviación típica", "Primera mitad",
                               "Segunda mitad", "Razón 2.ª/1.ª", "Más lentos"}));
-        QCOMPARE(header.size(), 118);
+        QCOMPARE(header.size(), 122);
         QCOMPARE(header[18], QStringLiteral("t00"));
         QCOMPARE(header[117], QStringLiteral("t99"));
+        QCOMPARE(header.mid(118), (QStringList{"Errores", "Números erróneos", "Primera pulsación",
+                                               "Pausa más larga"}));
+        // The fixture has no events file: its records' errors do not consist.
+        QCOMPARE(cell(1, 118), QJsonArray({"no consta", "s", "General"}));
 
         // Record 1 of the fixture: a date key as text, its times as numbers in seconds.
         QCOMPARE(cell(1, 0), QJsonArray({fixture_, "s", "General"}));

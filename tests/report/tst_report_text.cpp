@@ -19,27 +19,28 @@ using namespace reporttest;
 
 namespace {
 
-// At 80 columns, the width of anything that is not a terminal.
+// At 80 columns, the width of anything that is not a terminal: no room for the ratio after
+// the errors (which the fixture has no events file for).
 const QByteArray kTable = QByteArray(
-    R"(Reg. Clave               Edición    Total Aciertos  Media Mediana    DT 2.ª/1.ª
+    R"(Reg. Clave               Edición    Total Aciertos  Media Mediana    DT Errores
    1 5/3/1993            completa  150,00      100   1,50    1,50  0,00     n/c
    2 Ana                 ajeno      19,75        4   4,94    2,75  5,07     n/c
-   3                     completa    0,00        0
-   4 Una línea cualquier ajeno                   0
-   5                     ajeno                   0
+   3                     completa    0,00        0                          n/c
+   4 Una línea cualquier ajeno                   0                          n/c
+   5                     ajeno                   0                          n/c
    6 Núñez               completa   50,00      100   0,50    0,50  0,00     n/c
-   7 Pérez, "J"          básica      0,00        0
+   7 Pérez, "J"          básica      0,00        0                          n/c
    8 Curva               completa    0,00      100   2,23    2,23  1,16     n/c
    9 Curva b             básica      0,00      100   2,23    2,23  1,16     n/c
 
 Tiempos en segundos. Total: el tiempo total guardado en el registro
 (tiempo_total del CSV). Aciertos: números con un tiempo mayor que 0; Media,
 Mediana y DT (desviación típica): del tiempo por número de los aciertos.
-2.ª/1.ª: el tiempo de la segunda mitad de los aciertos dividido por el de la
-primera, en el orden del test. n/c: no consta el orden del test (todos los
-números de la serie alcanzados, o los tiempos no lo dicen); dese con --orden.
-ajeno: no es un registro de VADOV; el aviso de la salida de errores dice por
-qué.
+Errores: pulsaciones en una casilla sin el número pedido, del fichero de sucesos
+(.eventos.csv) junto al de resultados. n/c en Errores y los demás sucesos: no
+constan los sucesos del registro (un programa que no los guarda, o grabado tras
+cargarlo). ajeno: no es un registro de VADOV; el aviso de la salida de errores
+dice por qué.
 )");
 
 // The 100 times of VaryingTimes as CSV cells.
@@ -57,6 +58,20 @@ QByteArray Cells(const QByteArray& cell, int times, char separator) {
     QByteArray cells;
     for (int i = 0; i < times; ++i) cells += separator + cell;
     return cells;
+}
+
+// CSV rows of records without events: their four event cells are empty; the header names them.
+QByteArray WithoutEvents(QByteArray csv, char s) {
+    const QByteArray names =
+        QByteArray(",errores,numeros_erroneos,primera_pulsacion,pausa_maxima").replace(',', s);
+    QByteArray out;
+    for (const QByteArray& row : csv.split('\n')) {
+        if (row.isEmpty()) continue;
+        const QByteArray cells =
+            row.contains("registro") && row.contains("tiempo_total") ? names : QByteArray(4, s);
+        out += row.left(row.size() - 1) + cells + "\r\n";
+    }
+    return out;
 }
 
 // The CSV expected of the fixture, written out here from what the file holds; file is the
@@ -87,7 +102,7 @@ QByteArray ExpectedCsv(char s, char d, const QByteArray& file) {
     csv += "8" + S + "Curva" + S + "104" + S + num("0.00") + S + num("3.00") + S + num("12.00") +
            VaryingCells(1, s, d) + end;
     csv += "9" + S + "Curva b" + S + "102" + S + num("0.00") + S + S + VaryingCells(2, s, d) + end;
-    return csv;
+    return WithoutEvents(csv, s);
 }
 
 QByteArray Message(const QString& text) { return ("vadov-informe: " + text + "\n").toUtf8(); }
@@ -256,12 +271,13 @@ class ReportTextTest : public QObject {
         const QByteArray headerSpanish = ExpectedCsv(';', ',', {});
         const Outcome standard = RunReport({"--csv", path});
         QCOMPARE(standard.exitCode, 0);
-        QCOMPARE(standard.out, header.left(header.indexOf('\n') + 1) + expected);
+        QCOMPARE(standard.out,
+                 header.left(header.indexOf('\n') + 1) + WithoutEvents(expected, ','));
         QCOMPARE(standard.err.count('\n'), warning.isEmpty() ? 0 : int(bytes.count('\n')) - 1);
         const Outcome spanish = RunReport({"--csv-es", path});
         QCOMPARE(spanish.exitCode, 0);
-        QCOMPARE(spanish.out,
-                 headerSpanish.left(headerSpanish.indexOf('\n') + 1) + expectedSpanish);
+        QCOMPARE(spanish.out, headerSpanish.left(headerSpanish.indexOf('\n') + 1) +
+                                  WithoutEvents(expectedSpanish, ';'));
     }
 
     // The figures of an even-numbers test stopped after 18, ascending (times 1 to 10 s), and
@@ -275,13 +291,13 @@ class ReportTextTest : public QObject {
         QCOMPARE(outcome.exitCode, 0);
         const QList<QByteArray> lines = outcome.out.split('\n');
         QCOMPARE(lines[1],
-                 "   1 Pares               completa   55,00       10   5,50    5,50  3,03    2,67");
+                 "   1 Pares               completa   55,00       10   5,50    5,50  3,03     n/c");
         QCOMPARE(lines[2],
-                 "   2 Impares             completa   55,00       10   5,50    5,50  3,03    2,67");
+                 "   2 Impares             completa   55,00       10   5,50    5,50  3,03     n/c");
         for (const QByteArray& line : lines)
             QVERIFY2(QString::fromUtf8(line).size() <= 80, line.constData());
 
-        // A terminal of 130 columns has room for every column.
+        // A terminal of 140 columns has room for every column up to the slowest numbers.
         const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
         QVERIFY2(!script.isEmpty(), "script (util-linux) is needed");
         auto onTerminal = [&](int columns) {
@@ -289,7 +305,7 @@ class ReportTextTest : public QObject {
                 QStringLiteral("stty cols %1; '%2' '%3'").arg(columns).arg(VADOV_INFORME, path);
             return RunProgram(script, {"-qec", command, "/dev/null"}).out.replace("\r\n", "\n");
         };
-        const QList<QByteArray> wide = onTerminal(130).split('\n');
+        const QList<QByteArray> wide = onTerminal(140).split('\n');
         QVERIFY2(wide[0].endsWith("2.ª/1.ª Corregido Corrección Tarea prel. Más lentos"),
                  wide[0].constData());
         QVERIFY2(wide[1].endsWith("2,67     53,00       2,00        4,00 18 16 14 12 10"),
@@ -297,11 +313,11 @@ class ReportTextTest : public QObject {
         QVERIFY2(wide[2].endsWith("2,67     55,00       0,00        0,00 81 83 85 87 89"),
                  wide[2].constData());
         for (const QByteArray& line : wide)
-            QVERIFY2(QString::fromUtf8(line).size() <= 130, line.constData());
+            QVERIFY2(QString::fromUtf8(line).size() <= 140, line.constData());
         // A narrow one drops the columns that do not fit, never the key.
         const QByteArray narrow = onTerminal(50);
-        QVERIFY2(narrow.contains(
-                     "\n   2 Impares             completa   55,00       10   5,50    5,50  3,03\n"),
+        QVERIFY2(narrow.contains("\n   2 Impares             completa   55,00       10   5,50    "
+                                 "5,50  3,03     n/c\n"),
                  narrow.constData());
         QVERIFY(onTerminal(50).contains("Clave"));
     }
@@ -311,14 +327,17 @@ class ReportTextTest : public QObject {
     void columnThatExactlyFills_data() {
         QTest::addColumn<int>("columns");
         QTest::addColumn<QString>("lastTitle");
-        QTest::newRow("ratio fills 79") << 79 << QStringLiteral("2.ª/1.ª");
-        QTest::newRow("78") << 78 << QStringLiteral("DT");
-        QTest::newRow("corrected fills 89") << 89 << QStringLiteral("Corregido");
-        QTest::newRow("88") << 88 << QStringLiteral("2.ª/1.ª");
-        QTest::newRow("correction fills 100") << 100 << QStringLiteral("Corrección");
-        QTest::newRow("99") << 99 << QStringLiteral("Corregido");
-        QTest::newRow("slowest fill 127") << 127 << QStringLiteral("Más lentos");
-        QTest::newRow("126") << 126 << QStringLiteral("Tarea prel.");
+        QTest::newRow("ratio fills 87") << 87 << QStringLiteral("2.ª/1.ª");
+        QTest::newRow("86") << 86 << QStringLiteral("Errores");
+        QTest::newRow("corrected fills 97") << 97 << QStringLiteral("Corregido");
+        QTest::newRow("96") << 96 << QStringLiteral("2.ª/1.ª");
+        QTest::newRow("correction fills 108") << 108 << QStringLiteral("Corrección");
+        QTest::newRow("107") << 107 << QStringLiteral("Corregido");
+        QTest::newRow("slowest fill 135") << 135 << QStringLiteral("Más lentos");
+        QTest::newRow("134") << 134 << QStringLiteral("Tarea prel.");
+        QTest::newRow("first press fills 145") << 145 << QStringLiteral("1.ª puls.");
+        QTest::newRow("wrong numbers fill 171") << 171 << QStringLiteral("Errados");
+        QTest::newRow("170") << 170 << QStringLiteral("Pausa máx.");
     }
     void columnThatExactlyFills() {
         QFETCH(int, columns);
@@ -424,7 +443,7 @@ class ReportTextTest : public QObject {
         QCOMPARE(csv.err, table.err);
         const QByteArray row = csv.out.split('\n')[1];
         QVERIFY2(row.endsWith("," + path.toUtf8() + "," +
-                              (reason.contains(',') ? '"' + reason + '"' : reason) + "\r"),
+                              (reason.contains(',') ? '"' + reason + '"' : reason) + ",,,,\r"),
                  row.constData());
         QCOMPARE(row.split(',')[3], QByteArray(total).replace(',', '.'));
     }
@@ -484,9 +503,9 @@ class ReportTextTest : public QObject {
         QCOMPARE(lines.size(), 1 + kFixtureRecords + 2 + 1);
         QCOMPARE(csv.out.left(csv.out.lastIndexOf('\n', -2) + 1).count(','),
                  csv.out.count(',') - lines[kFixtureRecords + 2].count(','));
-        QVERIFY(lines[kFixtureRecords].endsWith("," + fixture_.toUtf8() + ",\r"));
+        QVERIFY(lines[kFixtureRecords].endsWith("," + fixture_.toUtf8() + ",,,,,\r"));
         QVERIFY(lines[kFixtureRecords + 1].startsWith("1,Curva c,104,"));
-        QVERIFY(lines[kFixtureRecords + 1].endsWith("," + second.toUtf8() + ",\r"));
+        QVERIFY(lines[kFixtureRecords + 1].endsWith("," + second.toUtf8() + ",,,,,\r"));
         QVERIFY(lines[kFixtureRecords + 2].startsWith("2,Otra,102,"));
         const Outcome chosen = RunReport({"--csv", "--clave=Curva c", fixture_, second});
         QCOMPARE(chosen.out.count('\n'), 2);
@@ -577,7 +596,7 @@ class ReportTextTest : public QObject {
                    "tramos, como 1,3-5)");
         QTest::newRow("record list without a report")
             << QStringList{"--registros", "1", "@"} << 1
-            << UsageMessage("--registros solo vale con --pdf o --xlsx");
+            << UsageMessage("--registros solo vale con --pdf, --xlsx o --eventos");
         QTest::newRow("edition without a picture")
             << QStringList{"--csv", "--edicion", "basica", "@"} << 1
             << UsageMessage("--edicion solo vale con --grafico o --pdf");

@@ -18,8 +18,10 @@
 
 #include "platform/files/text_file.h"
 #include "results_file_fixture.h"
+#include "storage/events_file.h"
 #include "storage/io_error_text.h"
 #include "storage/results_format.h"
+#include "tests/lock_tool/saver_events.h"
 
 using namespace resultsfile;
 
@@ -186,6 +188,55 @@ char* toString(const Identity& identity) {
                                   .arg(QString::fromLatin1(identity.note))));
 }
 
+// What results_saver's "-events" saves left in a results file and its events file, checked
+// record by record: each line is a saver's whole record; a line with a block has the events of
+// that very save. Returns how many lines have no block and how many blocks no line.
+struct Pairing {
+    int Lines = 0;
+    int Unpaired = 0;
+    int Orphans = 0;
+};
+
+Pairing CheckEventsOf(const QString& path) {
+    Pairing seen;
+    const QByteArray results = ReadBytes(path);
+    const QByteArray events = ReadBytes(QString::fromStdString(EventsFileName(path.toStdString())));
+    const std::vector<std::string_view> lines =
+        RecordLines({results.data(), size_t(results.size())});
+    const std::vector<EventsBlock> blocks = ParseEventsFile({events.data(), size_t(events.size())});
+    const std::vector<int> pairs = PairEventBlocks(lines, blocks);
+    std::vector<bool> used(blocks.size());
+    seen.Lines = int(lines.size());
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const QByteArray line = QByteArray(lines[l].data(), qsizetype(lines[l].size()));
+        const QByteArray key = line.left(line.indexOf('\t'));
+        const int i = key.contains('-') ? key.mid(key.indexOf('-') + 1).toInt() : 0;
+        if (line + "\r\n" != SaverRecord(QString::fromLatin1(key), i)) {
+            QTest::qFail(qPrintable("not a whole record: " + line.left(20)), __FILE__, __LINE__);
+            return seen;
+        }
+        if (pairs[l] < 0) {
+            ++seen.Unpaired;
+            continue;
+        }
+        const EventsBlock& block = blocks[size_t(pairs[l])];
+        used[size_t(pairs[l])] = true;
+        const std::vector<TestEvent> expected = SaverEvents(i);
+        bool same = block.Key == key.toStdString() && block.Events.size() == expected.size();
+        for (std::size_t e = 0; same && e < expected.size(); ++e) {
+            const TestEvent &a = block.Events[e], &b = expected[e];
+            same = a.Micros == b.Micros && a.Kind == b.Kind && a.Number == b.Number &&
+                   a.Required == b.Required && a.Hit == b.Hit && a.Cause == b.Cause;
+        }
+        if (!same) {
+            QTest::qFail(qPrintable("events of another save: " + key), __FILE__, __LINE__);
+            return seen;
+        }
+    }
+    for (bool u : used) seen.Orphans += u ? 0 : 1;
+    return seen;
+}
+
 bool Chown(const QString& path, uid_t owner) {
     return ::chown(qPrintable(path), owner, kClinic.Group) == 0;
 }
@@ -252,6 +303,74 @@ class TestSharedResultsFile : public QObject {
                 QVERIFY2(seen.contains(record), record.left(12));
             }
         }
+    }
+
+    // The same with every save's events: each of the 1,601 records has its own block in the
+    // events file, with the events of that save.
+    void manyProgramsSaveEventsAtOnce_data() { manyProgramsSaveAtOnce_data(); }
+    void manyProgramsSaveEventsAtOnce() {
+        QFETCH(bool, locks);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("datos.tbl");
+        QCOMPARE(RunSaver({path, "overwrite-events", "primero"}), 0);
+        constexpr int kPrograms = 8;
+        constexpr int kSaves = 200;
+        std::vector<std::unique_ptr<QProcess>> savers;
+        for (int p = 0; p < kPrograms; ++p) {
+            savers.push_back(std::make_unique<QProcess>());
+            StartSaver(*savers.back(),
+                       {path, "append-events", QString("p%1-").arg(p), QString::number(kSaves)},
+                       locks ? QStringList() : Shim({"VADOV_SHIM_NO_LOCKS=1"}));
+        }
+        for (auto& saver : savers) {
+            QVERIFY(saver->waitForFinished(120000));
+            QCOMPARE(saver->exitCode(), 0);
+        }
+        const Pairing seen = CheckEventsOf(path);
+        QCOMPARE(seen.Lines, 1 + kPrograms * kSaves);
+        QCOMPARE(seen.Unpaired, 0);
+        QCOMPARE(seen.Orphans, 0);
+    }
+
+    // Programs killed at any moment of a save with events: both files stay readable, every
+    // record is whole, and a record that has a block has the events of its own save. Only a kill
+    // between the two files leaves a record without events or events without their record.
+    void killedWhileSavingEvents_data() {
+        QTest::addColumn<bool>("overwrite");
+        QTest::newRow("Añadir") << false;
+        QTest::newRow("Sobreescribir") << true;
+    }
+    void killedWhileSavingEvents() {
+        QFETCH(bool, overwrite);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("datos.tbl");
+        QCOMPARE(RunSaver({path, "overwrite-events", "primero"}), 0);
+        int killed = 0;
+        for (int round = 0; round < 12; ++round) {
+            QProcess saver;
+            StartSaver(saver,
+                       {path, overwrite ? "overwrite-events" : "append-events",
+                        QString("k%1-").arg(round), "30"},
+                       Shim({"VADOV_SHIM_SLOW_WRITE_MS=3"}));
+            QVERIFY(saver.waitForStarted(5000));
+            QTest::qWait(5 + (round * 7) % 45);
+            if (saver.state() == QProcess::Running) {
+                KillTree(static_cast<pid_t>(saver.processId()));
+                ++killed;
+            }
+            QVERIFY(saver.state() == QProcess::NotRunning || saver.waitForFinished(10000));
+            std::vector<std::string> texts;
+            QCOMPARE(ListRecordsInFile(path.toStdString(), texts), 0);
+            const Pairing seen = CheckEventsOf(path);
+            if (QTest::currentTestFailed()) return;
+            QVERIFY(seen.Lines >= 1);
+            QVERIFY2(
+                seen.Unpaired <= killed && seen.Orphans <= killed,
+                qPrintable(QString("%1 %2 %3").arg(seen.Unpaired).arg(seen.Orphans).arg(killed)));
+        }
+        QVERIFY2(killed >= 6, qPrintable(QString::number(killed)));
     }
 
     // On a file system that keeps no locks, the byte 26 that ends a file's text cannot be cut

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include "engine/test_events.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/window.h"
 #include "storage/io_error_text.h"
@@ -168,6 +169,8 @@ class LoadResultsTest : public QObject {
     // Entries 3, 2 (the second of two equal keys) and 0 double-clicked in turn: each record is
     // read at once and the results panel repainted behind the open chooser; after "Cancelar"
     // record 0 stays, and neither the key box nor the settings took anything from the records.
+    // The last test's events belong to none of the loaded times: they are gone, so that a save
+    // of a loaded record writes none.
     void doubleClicksLoadBehindTheChooser() {
         Scratch scratch;
         QVERIFY(scratch.Ok());
@@ -176,6 +179,8 @@ class LoadResultsTest : public QObject {
         bool ran = false;
         const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
             SetResults(TestRun, 9);
+            QVERIFY(TestRun.Events);
+            TestRun.Events->Add(TestEvent{});
             const TTestRun before = TestRun;
             const QString key = Control<QLineEdit>(&main, kKey)->text();
             PaintCounter counter(&main);
@@ -198,6 +203,7 @@ class LoadResultsTest : public QObject {
             QCOMPARE(Control<QLineEdit>(&main, kKey)->text(), key);
             QCOMPARE(TestRun.Step, before.Step);
             QCOMPARE(TestRun.EndNumber, before.EndNumber);
+            QVERIFY(TestRun.Events->Empty());
             QVERIFY(Control<QAbstractButton>(&main, 105)->isChecked());  // all numbers
             QVERIFY(Control<QAbstractButton>(&main, 108)->isChecked());  // ascending
             QVERIFY(scratch.messages.empty());

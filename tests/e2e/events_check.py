@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Checks a results file against its events file and vadov-informe's figures.
+
+Usage: events_check.py RESULTS EVENTS REPORT_CSV KEY=PRESSES[:RESHUFFLES] ...
+
+For each record line of RESULTS (Windows-1252, CR LF) the block of EVENTS whose SHA-256 names
+the line's bytes: it must be whole (sucesos rows, orden 1..n), begin with "inicio" and end with
+"fin" by the examiner; the record of KEY must have exactly PRESSES presses and, with RESHUFFLES
+given, at least that many reshuffles. Its hits run 0, 1, 2, ... each on the cell that carried the
+number required, and the time the record keeps for each number is the time from the previous hit
+(or from "inicio") as the record rounds it. REPORT_CSV (vadov-informe --csv) must give each
+record the errors and the numbers pressed by mistake that the events show. Prints one line per
+record; exit status 1 on the first fault."""
+import csv
+import hashlib
+import sys
+
+
+def fail(text):
+    print("FALLO: " + text, file=sys.stderr)
+    sys.exit(1)
+
+
+def blocks_of(path):
+    blocks = {}
+    with open(path, encoding="utf-8", newline="") as f:
+        rows = list(csv.DictReader(f))
+    for row in rows:
+        blocks.setdefault((row["registro_sha256"], row["grabado"]), []).append(row)
+    by_digest = {}
+    for (digest, _), block in blocks.items():
+        count = int(block[0]["sucesos"])
+        if [int(r["orden"]) for r in block] != list(range(1, count + 1)):
+            fail("un bloque no está entero: %s" % digest)
+        by_digest.setdefault(digest, []).append(block)
+    return by_digest
+
+
+def hundredths(field):
+    return round(float(field.replace(",", ".")) * 100)
+
+
+def main():
+    results, events, report = sys.argv[1:4]
+    expected = {}
+    for arg in sys.argv[4:]:
+        key, _, counts = arg.partition("=")
+        presses, _, reshuffles = counts.partition(":")
+        expected[key] = (int(presses), int(reshuffles) if reshuffles else None)
+    by_digest = blocks_of(events)
+    lines = open(results, "rb").read().split(b"\r\n")[:-1]
+    with open(report, encoding="utf-8", newline="") as f:
+        reported = list(csv.DictReader(f))
+    if len(reported) != len(lines):
+        fail("el informe tiene %d registros, el fichero %d" % (len(reported), len(lines)))
+    seen = set()
+    for line, figures in zip(lines, reported):
+        fields = line.decode("cp1252").split("\t")
+        key = fields[0]
+        digest = hashlib.sha256(line).hexdigest()
+        block = by_digest.get(digest, [None])[0]
+        if block is None:
+            fail("el registro %s no tiene sucesos" % key)
+        test = [r for r in block if r["fase"] == "test"]
+        if test[0]["suceso"] != "inicio" or test[-1]["suceso"] != "fin":
+            fail("%s: el bloque no empieza en inicio y acaba en fin" % key)
+        if test[-1]["fin"] != "examinador":
+            fail("%s: el test no lo cerró el examinador: %s" % (key, test[-1]["fin"]))
+        presses = [r for r in test if r["suceso"] == "pulsacion"]
+        reshuffles = sum(r["suceso"] == "reordenacion" for r in test)
+        want_presses, want_reshuffles = expected.get(key, (None, None))
+        if want_presses is not None and len(presses) != want_presses:
+            fail("%s: %d pulsaciones, se hicieron %d" % (key, len(presses), want_presses))
+        if want_reshuffles is not None and reshuffles < want_reshuffles:
+            fail("%s: %d reordenaciones, se esperaban %d" % (key, reshuffles, want_reshuffles))
+        if want_reshuffles == 0 and reshuffles:
+            fail("%s: reordenaciones sin reordenar" % key)
+        last = int(test[0]["tiempo_us"])
+        hits, misses = [], []
+        for r in presses:
+            if r["acierto"] == "1":
+                if r["casilla"] != r["requerido"]:
+                    fail("%s: acierto en %s cuando tocaba %s" % (key, r["casilla"], r["requerido"]))
+                number, now = int(r["casilla"]), int(r["tiempo_us"])
+                kept = hundredths(fields[2 + number])
+                exact = (now - last) / 10000.0
+                # The record rounds the difference of two clock readings, the events each
+                # reading to the microsecond: they differ only within 2 us of a half hundredth.
+                if kept != round(exact) and abs(abs(exact - kept) - 0.5) > 0.0002:
+                    fail("%s: el número %d tiene %s en el registro y %.6f s en los sucesos"
+                         % (key, number, fields[2 + number], (now - last) / 1e6))
+                hits.append(number)
+                last = now
+            else:
+                if r["casilla"] == r["requerido"]:
+                    fail("%s: error en la casilla que tocaba" % key)
+                misses.append(int(r["casilla"]))
+        if hits != list(range(len(hits))):
+            fail("%s: los aciertos no van en orden: %s" % (key, hits))
+        for n in range(len(hits), 100):
+            if hundredths(fields[2 + n]) != 0:
+                fail("%s: el número %d tiene tiempo sin acierto" % (key, n))
+        if figures["clave"] != key or int(figures["errores"]) != len(misses):
+            fail("%s: el informe da %s errores, los sucesos %d"
+                 % (key, figures["errores"], len(misses)))
+        if figures["numeros_erroneos"] != " ".join("%02d" % n for n in misses):
+            fail("%s: el informe da los errores %s" % (key, figures["numeros_erroneos"]))
+        seen.add(key)
+        print("%s: %d pulsaciones, %d aciertos, %d errores, %d reordenaciones"
+              % (key, len(presses), len(hits), len(misses), reshuffles))
+    missing = set(expected) - seen
+    if missing:
+        fail("faltan registros: %s" % sorted(missing))
+
+
+main()
