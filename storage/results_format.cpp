@@ -525,10 +525,11 @@ SaveOutcome SaveRecordToFile(const std::string& path, bool overwrite, std::strin
     if (code != IoCode::Ok) return {code, false};
     code = file.Write(record);
     int closed = file.Close();
-    return {code != IoCode::Ok ? code : closed, true};
+    return {code != IoCode::Ok ? code : closed, true, file.TookOverLockFile()};
 }
 
 std::string SaveOutcomeText(const SaveOutcome& outcome) {
     if (outcome.Code == IoCode::Ok) return {};
+    if (outcome.Code == IoCode::NotVerified) return NotVerifiedText();
     return outcome.Opened ? WriteFailureText() : IoErrorText(outcome.Code);
 }

@@ -223,6 +223,7 @@ int ReadEachRecordFromFile(const std::string& path, int k, RecordLayout layout,
 struct SaveOutcome {
     int Code = 0;
     bool Opened = false;
+    bool TookOverLock = false;  // a lock file another PC left too long was removed
 };
 
 // Writes the bytes of one record (FormatRecord) to a results file, at the end of its text or,

@@ -7,6 +7,7 @@
 #include "platform/dialogs/window.h"
 #include "resources/main_dialog_ids.h"
 #include "storage/file_panel.h"
+#include "storage/io_error_text.h"
 
 namespace {
 constexpr int kFileNameLength = 79;
@@ -23,5 +24,7 @@ void SaveResults(TDialog& window, FilePanel& panel, RecordLayout layout) {
     RunWhileBusy([&] { outcome = SaveRecordToFile(panel.PathText, overwrite, record); });
     if (outcome.Code != 0) {
         MessageBoxOk(&window, SaveOutcomeText(outcome), "VADOV - Grabar Datos");
+    } else if (outcome.TookOverLock) {
+        MessageBoxOk(&window, TakenOverLockText(), "VADOV - Grabar Datos");
     }
 }

@@ -484,7 +484,9 @@ class TestSharedResultsFile : public QObject {
                 StartSaver(saver, arguments, Shim(env));
             }
             QVERIFY(saver.waitForStarted(5000));
-            QTest::qWait(5 + (round * 7) % 45);
+            // The lock file and then the new file are written, each slowly: the kills fall
+            // into both.
+            QTest::qWait(5 + (round * 13) % 90);
             const bool running = saver.state() == QProcess::Running;
             if (running) {
                 KillTree(static_cast<pid_t>(saver.processId()));
