@@ -238,8 +238,12 @@ LockFileOutcome LockFile::Take(const std::string& path,
             content_ = written ? content : std::string();
             return tookOver ? LockFileOutcome::TakenOver : LockFileOutcome::Held;
         }
-        if (errno != EEXIST) {
-            error_ = errno;
+        // An SFTP server refuses the create of a file that another mount just made with a
+        // general failure (EPERM through sshfs), not EEXIST: a name that is there is taken.
+        const int err = errno;
+        struct stat there;
+        if (err != EEXIST && ::lstat(lockPath.c_str(), &there) != 0) {
+            error_ = err;
             return LockFileOutcome::NotMade;
         }
         std::string text;

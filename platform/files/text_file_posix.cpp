@@ -325,11 +325,21 @@ int OpenDirectory(const std::string& path) {
     return fd;
 }
 
-// Opens and closes a file once: a FUSE mount then takes the file's size from its server again
-// instead of its cache.
+// Makes a FUSE mount take the file's size from its server again instead of its cache: a
+// forced status request, and a read at the size it has (which asks for the file's attributes
+// anew), through a handle of its own that is then closed.
 void RefreshCachedSize(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd >= 0) ::close(fd);
+    if (fd < 0) return;
+    struct statx sx {};
+    ::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &sx);
+    // What the reads find does not matter: the caller reads the size again.
+    char byte = 0;
+    const long long size = std::max(SizeOf(fd), 0LL);
+    for (const long long at : {size - 1, size}) {
+        if (at >= 0 && ::pread(fd, &byte, 1, static_cast<off_t>(at)) < 0) break;
+    }
+    ::close(fd);
 }
 
 // Whether the file at path now holds written at offset start and ends right after it, read
@@ -437,6 +447,8 @@ int TextFile::State::OpenRead(const std::string& path) {
     bool locked = false;
     const int code = OpenLocked(path, O_RDONLY, false, fd, st, locked);
     if (code != IoCode::Ok) return code;
+    // A FUSE mount may show a size it cached before another PC appended.
+    if (LocksStayInOneMount(ParentDirectory(LinkTarget(path)))) RefreshCachedSize(path);
     fd_ = fd;
     mode_ = Mode::Read;
     return IoCode::Ok;
@@ -573,19 +585,23 @@ int TextFile::State::OpenAppend(const std::string& path) {
 
 int TextFile::State::OpenAppendLocked(const std::string& path) {
     const auto deadline = std::chrono::steady_clock::now() + kLockWaitLimit;
+    // On a FUSE mount the writes go where the server's file ends, even should this mount's
+    // size still be an old one: another PC's record is then followed, not written over, and
+    // the read-back at Close finds the record elsewhere than expected. The server takes that
+    // only from the open itself.
+    const bool sharedMount = LocksStayInOneMount(ParentDirectory(LinkTarget(path)));
     struct stat st;
     int fd = -1;
     bool locked = false;
-    const int opened = OpenLocked(path, O_RDWR, true, fd, st, locked, deadline);
+    const int opened =
+        OpenLocked(path, sharedMount ? O_RDWR | O_APPEND : O_RDWR, true, fd, st, locked, deadline);
     if (opened != IoCode::Ok) return opened;
     if (const int taken = TakeLockFile(LinkTarget(path), deadline); taken != IoCode::Ok) {
         ::close(fd);
         return taken;
     }
-    // Another PC may have appended while this one waited for the lock file. A FUSE mount may
-    // still show the size it had cached before: closing a handle of the file makes it ask the
-    // server again (sshfs), and the record's write goes to the real end of the file there.
-    const bool sharedMount = LocksStayInOneMount(ParentDirectory(LinkTarget(path)));
+    // Another PC may have appended while this one waited for the lock file, and a FUSE mount
+    // may still show the size it had cached before.
     if (sharedMount) RefreshCachedSize(path);
     if (::fstat(fd, &st) != 0) {
         ::close(fd);
@@ -628,12 +644,8 @@ int TextFile::State::OpenAppendLocked(const std::string& path) {
         return IoCode::Ok;
     }
     mode_ = Mode::Append;
-    // On a FUSE mount the writes go where the server's file ends, even should this mount's
-    // size still be an old one: another PC's record is then followed, not written over, and
-    // the read-back at Close finds the record elsewhere than expected.
     if ((place.cut && ::ftruncate(fd, place.start) != 0) ||
-        ::lseek(fd, static_cast<off_t>(place.start), SEEK_SET) < 0 ||
-        (sharedMount && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_APPEND) != 0)) {
+        ::lseek(fd, static_cast<off_t>(place.start), SEEK_SET) < 0) {
         code = OpenErrorCode(errno, path);
         RollBackAppend();
         ::close(fd);
