@@ -228,7 +228,10 @@ class TestFuseResultsFile : public QObject {
         for (auto& saver : savers) {
             QVERIFY(saver->waitForFinished(280000));
             const QByteArray output = saver->readAllStandardOutput();
-            QVERIFY2(saver->exitCode() == 0, output.constData());
+            QVERIFY2(
+                saver->exitStatus() == QProcess::NormalExit && saver->exitCode() == 0,
+                qPrintable(QString("exit %1/%2: ").arg(saver->exitStatus()).arg(saver->exitCode()) +
+                           saver->readAllStandardError() + output.right(300)));
             QCOMPARE(output.count('\n'), kSaves);
         }
         const QByteArray bytes = ReadBytes(mounts.Share() + name);
