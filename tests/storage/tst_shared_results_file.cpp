@@ -376,7 +376,8 @@ class TestSharedResultsFile : public QObject {
         QCOMPARE(::chmod(qPrintable(shared), folder == "sticky" ? 01777 : 02775), 0);
 
         const QString path = shared + "/datos.tbl";
-        QVERIFY(WriteBytes(path, SaverRecord("antes")));
+        // Longer than the new text, which replaces all of it wherever it is written in place.
+        QVERIFY(WriteBytes(path, SaverRecord("antes") + SaverRecord("antes1", 1)));
         QVERIFY(Chown(path, kOwner));
         QCOMPARE(::chmod(qPrintable(path), folder == "sticky" ? 0666 : 0664), 0);
         if (acl) {
@@ -413,7 +414,8 @@ class TestSharedResultsFile : public QObject {
         QVERIFY(Chown(sticky, kOther));  // the folder is no more this program's than the file
         QCOMPARE(::chmod(qPrintable(sticky), 01777), 0);
         const QString path = sticky + "/datos.tbl";
-        QVERIFY(WriteBytes(path, SaverRecord("antes")));
+        // Longer than the new text: what is left of it after the new text must go.
+        QVERIFY(WriteBytes(path, SaverRecord("antes") + SaverRecord("antes1", 1)));
         QVERIFY(Chown(path, kOwner));
         QCOMPARE(::chmod(qPrintable(path), 0666), 0);
         const Identity before = IdentityOf(path);
