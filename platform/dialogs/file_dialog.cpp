@@ -6,6 +6,7 @@
 #include <QSettings>
 
 #include "platform/base/qt_bridge.h"
+#include "platform/dialogs/dialog_registry_kept.h"
 #include "platform/dialogs/dialog_window.h"
 #include "platform/dialogs/window.h"
 
@@ -29,6 +30,7 @@ void ForgetDialogSettings() {
     }();
     (void)done;
 }
+
 }  // namespace
 
 void SetFileDialogHandler(std::function<int(std::string&)> answer) {
@@ -48,6 +50,7 @@ int RunFileOpenDialog(TDialog* owner, std::string& path) {
     if (handler()) return handler()(path);
     ForgetDialogSettings();
     QWidget* parent = owner && owner->Window() ? owner->Window() : nullptr;
+    [[maybe_unused]] const DialogRegistryKept kept;  // made before the dialog, so it ends after it
     QFileDialog dialog(parent, QStringLiteral("File Open"), QDir::currentPath());
     dialog.setObjectName(QStringLiteral("FileOpen"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);

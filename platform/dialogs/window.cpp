@@ -1,6 +1,7 @@
 #include "platform/dialogs/window.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -48,6 +49,16 @@ void TControl::SetText(const std::string& text) {
     } else if (auto* label = qobject_cast<QLabel*>(widget_->widget)) {
         label->setText(q);
     }
+}
+
+void TControl::SetPathText(const std::string& path) {
+    const QString native = QDir::toNativeSeparators(ToQt(path));
+    auto* label = widget_ ? qobject_cast<QLabel*>(widget_->widget) : nullptr;
+    if (!label) return SetText(FromQt(native));
+    const QString shown =
+        label->fontMetrics().elidedText(native, Qt::ElideMiddle, label->contentsRect().width());
+    label->setText(shown);
+    label->setToolTip(shown == native ? QString() : native);
 }
 
 std::string TControl::GetText(int maxChars) const {

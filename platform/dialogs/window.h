@@ -57,6 +57,9 @@ class TControl {
 
     // Text (UTF-8). GetText reads at most maxChars characters.
     void SetText(const std::string& text);
+    // A path shown in a static text of one line: with the system's separators, and shortened
+    // in the middle with "…" when it is wider than the control (the whole path as its tip).
+    void SetPathText(const std::string& path);
     std::string GetText(int maxChars = 32767) const;
     void SetCheck(int state);
     int GetCheck() const;
