@@ -18,6 +18,11 @@ std::string IoErrorText(int code) {
             return "Error de lectura en el disco";
         case IoCode::HiddenText:
             return "Fin de texto antes del final del fichero, sin bloqueo para moverlo";
+        case IoCode::NoReadWriteOpen:
+            return "La carpeta compartida no permite modificar ficheros abiertos (un montaje gvfs "
+                   "del escritorio, smb:// o sftp://): no se puede grabar en ella. Móntela con "
+                   "mount -t cifs o con sshfs, o grabe en una carpeta local y junte después los "
+                   "ficheros con vadov-informe";
         case IoCode::NoSharedLock:
             return "La carpeta compartida no mantiene los bloqueos entre ordenadores y no admite "
                    "el fichero de bloqueo: otro ordenador podría borrar registros. Móntela con "

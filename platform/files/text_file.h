@@ -28,6 +28,8 @@ inline constexpr int HiddenText = 120;
 inline constexpr int NoSharedLock = 121;
 // The appended record was not found where it was written when the file was read back.
 inline constexpr int NotVerified = 122;
+// The file system opens no file for reading and writing at once (a desktop's gvfs mount).
+inline constexpr int NoReadWriteOpen = 123;
 }  // namespace IoCode
 
 // Writes all of size bytes to a file descriptor, retrying short and interrupted writes; false

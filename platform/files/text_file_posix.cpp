@@ -147,6 +147,8 @@ int OpenLocked(const std::string& path, int access, bool exclusive, int& fdOut, 
         if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode))
             return IoCode::AccessDenied;
         int fd = ::open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 && errno == EOPNOTSUPP && (access & O_ACCMODE) == O_RDWR)
+            return IoCode::NoReadWriteOpen;
         if (fd < 0) return OpenErrorCode(errno, path);
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             ::close(fd);

@@ -536,6 +536,30 @@ class TestSharedResultsFile : public QObject {
         holder.waitForFinished();
     }
 
+    // A file system that opens no file for reading and writing at once (a desktop's gvfs
+    // mount): the save says so, instead of a bare error number, and changes nothing.
+    void noReadWriteOpens_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("append") << "append";
+        QTest::newRow("overwrite") << "overwrite";
+    }
+    void noReadWriteOpens() {
+        QFETCH(QString, mode);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("datos.tbl");
+        const QByteArray before = SaverRecord("antes");
+        QVERIFY(WriteBytes(path, before));
+        QByteArray output;
+        QCOMPARE(RunSaver({path, mode, "nuevo"}, Shim({"VADOV_SHIM_NO_READ_WRITE=1"}), &output), 1);
+        QCOMPARE(output.split(' ').value(0), QByteArray::number(IoCode::NoReadWriteOpen));
+        QCOMPARE(ReadBytes(path), before);
+        QCOMPARE(EntriesOf(dir.path()), (QStringList{".", "..", "datos.tbl"}));
+        const std::string text = IoErrorText(IoCode::NoReadWriteOpen);
+        QVERIFY2(text.find("no permite modificar ficheros abiertos") != std::string::npos,
+                 text.c_str());
+    }
+
     // A folder whose path leaves no room for a longer name beside the file's: "Sobreescribir"
     // works wherever "Añadir" does.
     void pathAsLongAsAPathCanBe_data() {
