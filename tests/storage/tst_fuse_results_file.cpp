@@ -294,12 +294,12 @@ class TestFuseResultsFile : public QObject {
         for (int i = 0; i < 20; ++i) old += SaverRecord(QString("viejo%1").arg(i), i);
         const QByteArray fresh = SaverRecord("nuevo");
         int killed = 0;
-        for (int round = 0; round < 10; ++round) {
+        for (int round = 0; round < 20; ++round) {
             QVERIFY(WriteBytes(mounts.Share() + name, old));
             QProcess saver;
             StartSaver(saver, {mounts.Mount(0) + name, "overwrite", "nuevo"});
             QVERIFY(saver.waitForStarted(5000));
-            QTest::qWait(3 + (round * 7) % 40);
+            QTest::qWait(1 + (round * 7) % 30);
             if (saver.state() == QProcess::Running) {
                 ::kill(static_cast<pid_t>(saver.processId()), SIGKILL);
                 ++killed;
@@ -321,7 +321,7 @@ class TestFuseResultsFile : public QObject {
         QCOMPARE(ReadBytes(mounts.Share() + name), fresh);
         QCOMPARE(QDir(mounts.Share()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"datos.tbl"});
-        qInfo("%d of 10 savers killed", killed);
+        QVERIFY2(killed >= 3, qPrintable(QString::number(killed)));
     }
 };
 
