@@ -48,7 +48,7 @@ wait_lines "$file" 1 || true
 # The even numbers have times, the odd ones none: fields 3, 5, ... hold 0, 2, ...
 evens=$(sed -n 1p "$file" | tr -d '\r' | awk -F'\t' '{ n = 0; for (i = 3; i <= 101; i += 2) if ($i == "0,00") n++; print n }')
 odds=$(sed -n 1p "$file" | tr -d '\r' | awk -F'\t' '{ n = 0; for (i = 4; i <= 102; i += 2) if ($i != "0,00") n++; print n }')
-[ "$evens" -eq 0 ] || fail "$evens números pares sin tiempo"
+[ "$evens" -le "$MOST_UNTIMED_HITS" ] || fail "$evens números pares sin tiempo"
 [ "$odds" -eq 0 ] || fail "$odds números impares con tiempo"
 panel_shot tested "$main"
 click_dlu "$main" $W $H $RUN            # an empty test, closed at once

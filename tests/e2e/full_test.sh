@@ -28,7 +28,8 @@ wait_lines "$file" 1 || true
 [ -f "$file" ] || fail "no se ha grabado el fichero"
 [ "$(wc -l < "$file")" -eq 1 ] || fail "el fichero debe tener un registro"
 [ "$(field_count "$file" 1)" -eq 104 ] || fail "el registro no tiene 104 campos"
-[ "$(zero_times "$file" 1 3 102)" -eq 0 ] || fail "hay números sin tiempo: $(head -c 300 "$file")"
+[ "$(zero_times "$file" 1 3 102)" -le "$MOST_UNTIMED_HITS" ] ||
+    fail "hay números sin tiempo: $(head -c 300 "$file")"
 [ "$(grep -c $'\r$' "$file")" -eq 1 ] || fail "la línea no termina en CR LF"
 shot after_test
 click_dlu "$main" $W $H 167 104         # "Salir"

@@ -311,6 +311,12 @@ field_count() {
     sed -n "$2p" "$1" | tr -d '\r' | awk -F'\t' '{ print NF }'
 }
 
+# A hit's time is the time from the hit before, in hundredths, read when the program handles
+# the press: two presses queued behind a busy moment of a loaded machine are taken within 5 ms of
+# each other, and the second reads 0,00. A whole test's record may so hold a few hits of 0,00;
+# more than this many is a fault.
+MOST_UNTIMED_HITS=2
+
 # zero_times <file> <line> <first field> <last field>: how many of those fields read 0,00.
 zero_times() {
     sed -n "$2p" "$1" | tr -d '\r' | awk -F'\t' -v a="$3" -v b="$4" \

@@ -89,6 +89,9 @@ mkdir -p "$user"
 (cd "$user" && wine "$nandu\\vadov-informe.exe" --grafico 1 "gráfico.png" "datos ñ.tbl") 2>"$work/err" ||
     fail "--grafico desde $nandu falla: $(cat "$work/err")"
 [ "$(identify -format %m "$user/gráfico.png")" = PNG ] || fail "el gráfico no es un PNG"
+# A whole test of the basic edition given from there, saved and loaded back.
+VADOV_WINE_PREFIX=$WINEPREFIX VADOV_E2E_WINE_BIN=$(unix "$nandu") \
+    bash "$here/tests/windows/with-wine" basic_test.sh || fail "un test entero desde $nandu falla"
 
 # Installed again in another folder: the first copy uninstalled, all of it.
 other='C:\Otra carpeta\Vadov'
