@@ -83,7 +83,7 @@ bool WriteFully(int fd, const char* data, std::size_t size);
 //     open for writing also holds a lock file beside the file, made with an exclusive create,
 //     within the same kLockWaitLimit (FileInUse when it is not free by then). It is removed on
 //     Close. One left by a program that died is taken over: at once when it names this
-//     computer and a process that is gone, after kForeignLockStaleAfter when it names another
+//     computer and a process that is gone, otherwise after kForeignLockStaleAfter
 //     (TookOverLockFile). A folder on a file system whose locks stay inside one mount that
 //     takes no lock file is NoSharedLock, and nothing is written.
 // 10. An append under the lock is read back before Close reports it: where the record is not

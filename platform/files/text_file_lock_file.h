@@ -9,14 +9,15 @@
 // holds it (host, program, process, user, time) and is removed when the save ends.
 //
 // One left by a program that died is taken over: at once when it names this host and a process
-// that is gone; when it names another host, only once it is kForeignLockStaleAfter old, and the
-// caller is told (that program's save may have been cut short).
+// that is gone; otherwise (another host, or a process number given to another process since)
+// only once it is kForeignLockStaleAfter old, and the caller is told (that program's save may
+// have been cut short).
 
 inline constexpr std::chrono::seconds kForeignLockStaleAfter{120};
 
 enum class LockFileOutcome {
     Held,       // made by this handle
-    TakenOver,  // made after removing another host's lock file left too long
+    TakenOver,  // made after removing a lock file left standing too long
     NotMade,    // the directory takes no lock file (error() says why); nothing is held
     InUse,      // another program's lock file still stood at the deadline
 };

@@ -128,7 +128,7 @@ int LinkComplete(const std::string& lockPath, const std::string& content) {
     return result;
 }
 
-enum class Staleness { Live, DeadHere, LeftByAnotherHost, LeftEmpty };
+enum class Staleness { Live, DeadHere, LeftTooLong, LeftEmpty };
 
 // Whether any handle holds a record lock on the file at path. Only where record locks reach
 // every program that can see the folder does a free one say that its maker is gone.
@@ -155,18 +155,20 @@ Staleness StalenessOf(const std::string& text, const struct stat& st) {
     if (text.empty()) return Staleness::LeftEmpty;
     const std::string host = Field(text, "host");
     const long long pid = std::atoll(Field(text, "pid").c_str());
-    if (!host.empty() && host == HostName() && pid > 0) {
-        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return Staleness::DeadHere;
-        return Staleness::Live;
+    if (!host.empty() && host == HostName() && pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 &&
+        errno == ESRCH) {
+        return Staleness::DeadHere;
     }
-    // Another PC's clock may differ from this one's and from the server's: the lock file must
+    // Otherwise only its age tells: a process of this host that lives may be another one that
+    // was given a dead program's number, and a lock file is held only for one save. Another
+    // PC's clock may differ from this one's and from the server's: the lock file must
     // be old by both the time written in it and the time the server gave it.
     const long long now = static_cast<long long>(::time(nullptr));
     const long long written = Field(text, "time").empty() ? static_cast<long long>(st.st_mtime)
                                                           : std::atoll(Field(text, "time").c_str());
     const long long limit = kForeignLockStaleAfter.count();
     if (now - written > limit && now - static_cast<long long>(st.st_mtime) > limit)
-        return Staleness::LeftByAnotherHost;
+        return Staleness::LeftTooLong;
     return Staleness::Live;
 }
 
@@ -262,7 +264,7 @@ LockFileOutcome LockFile::Take(const std::string& path,
                                                                          : Staleness::Live;
             }
             if (staleness != Staleness::Live) {
-                tookOver = tookOver || staleness == Staleness::LeftByAnotherHost;
+                tookOver = tookOver || staleness == Staleness::LeftTooLong;
                 RemoveStale(lockPath, text);
                 continue;
             }

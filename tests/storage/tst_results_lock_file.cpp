@@ -93,7 +93,10 @@ class TestResultsLockFile : public QObject {
         QTest::newRow("this PC, a process that is gone")
             << LockText(here, EndedProcess(), now) << 0 << IoCode::Ok << false;
         QTest::newRow("this PC, a process that lives")
-            << LockText(here, ::getpid(), now - 3600) << 3600 << IoCode::FileInUse << false;
+            << LockText(here, ::getpid(), now) << 0 << IoCode::FileInUse << false;
+        // Its number may have been given to another process since.
+        QTest::newRow("this PC, a process that lives, an hour old")
+            << LockText(here, ::getpid(), now - 3600) << 3600 << IoCode::Ok << true;
         QTest::newRow("another PC, just made")
             << LockText("otro-pc", 4242, now) << 0 << IoCode::FileInUse << false;
         QTest::newRow("another PC, a minute old")
