@@ -18,12 +18,33 @@ std::string IoErrorText(int code) {
             return "Error de lectura en el disco";
         case IoCode::HiddenText:
             return "Fin de texto antes del final del fichero, sin bloqueo para moverlo";
+        case IoCode::NoReadWriteOpen:
+            return "La carpeta compartida no permite modificar ficheros abiertos (un montaje gvfs "
+                   "del escritorio, smb:// o sftp://): no se puede grabar en ella. Móntela con "
+                   "mount -t cifs o con sshfs, o grabe en una carpeta local y junte después los "
+                   "ficheros con vadov-informe";
+        case IoCode::NoSharedLock:
+            return "La carpeta compartida no mantiene los bloqueos entre ordenadores y no admite "
+                   "el fichero de bloqueo: otro ordenador podría borrar registros. Móntela con "
+                   "bloqueos (montaje del sistema NFS o SMB) o grabe un fichero de resultados "
+                   "por ordenador y júntelos después con vadov-informe";
         default: {
             std::string number = std::to_string(code);
             if (number.size() < 4) number.insert(0, 4 - number.size(), ' ');
             return "Error número " + number;
         }
     }
+}
+
+std::string NotVerifiedText() {
+    return "No se ha podido comprobar la grabación: al releer el fichero, el registro no estaba "
+           "donde se escribió. Los datos anteriores no se han tocado; compruebe el fichero y "
+           "vuelva a grabar";
+}
+
+std::string TakenOverLockText() {
+    return "Se ha retirado un fichero de bloqueo que otro ordenador dejó hace más de dos "
+           "minutos: compruebe que el último registro grabado desde ese ordenador está completo";
 }
 
 std::string WriteFailureText() {

@@ -9,6 +9,12 @@
 //   code "Error número " and the code right-aligned in 4 characters ('Error número    5').
 std::string IoErrorText(int code);
 
+// The message for a save whose record was not found where it was written when read back.
+std::string NotVerifiedText();
+
+// The notice for a save that removed a lock file another PC had left standing too long.
+std::string TakenOverLockText();
+
 // The message for a save whose file was opened but whose writing or closing failed.
 std::string WriteFailureText();
 

@@ -560,7 +560,7 @@ SaveOutcome SaveRecordToFile(const std::string& path, bool overwrite, std::strin
     int eventsCode = IoCode::Ok;
     if (code == IoCode::Ok && events) eventsCode = SaveEventsBlock(path, overwrite, *events);
     int closed = file.Close();
-    return {code != IoCode::Ok ? code : closed, true, eventsCode};
+    return {code != IoCode::Ok ? code : closed, true, eventsCode, file.TookOverLockFile()};
 }
 
 std::string SaveOutcomeText(const SaveOutcome& outcome) {
@@ -568,5 +568,6 @@ std::string SaveOutcomeText(const SaveOutcome& outcome) {
         return outcome.EventsCode == IoCode::Ok ? std::string()
                                                 : EventsFailureText(outcome.EventsCode);
     }
+    if (outcome.Code == IoCode::NotVerified) return NotVerifiedText();
     return outcome.Opened ? WriteFailureText() : IoErrorText(outcome.Code);
 }

@@ -227,6 +227,7 @@ struct SaveOutcome {
     int Code = 0;
     bool Opened = false;
     int EventsCode = 0;
+    bool TookOverLock = false;  // a lock file another PC left too long was removed
 };
 
 // Writes the bytes of one record (FormatRecord) to a results file, at the end of its text or,

@@ -12,6 +12,7 @@
 #include "resources/main_dialog_ids.h"
 #include "storage/events_file.h"
 #include "storage/file_panel.h"
+#include "storage/io_error_text.h"
 
 namespace {
 constexpr int kFileNameLength = 79;
@@ -40,5 +41,7 @@ void SaveResults(TDialog& window, FilePanel& panel, RecordLayout layout) {
     RunWhileBusy([&] { outcome = SaveRecordToFile(panel.PathText, overwrite, record, events); });
     if (outcome.Code != 0 || outcome.EventsCode != 0) {
         MessageBoxOk(&window, SaveOutcomeText(outcome), "VADOV - Grabar Datos");
+    } else if (outcome.TookOverLock) {
+        MessageBoxOk(&window, TakenOverLockText(), "VADOV - Grabar Datos");
     }
 }

@@ -23,6 +23,13 @@ inline constexpr int FileNotOpenForOutput = 105;  // a write to a file open for 
 // An append that would land behind a byte 26 that ends the file's text early, where the file
 // system keeps no locks to move that byte safely: the record would never be listed.
 inline constexpr int HiddenText = 120;
+// The folder is on a file system whose locks do not reach other PCs (a FUSE mount) and it
+// takes no lock file either: two PCs saving at once would lose records.
+inline constexpr int NoSharedLock = 121;
+// The appended record was not found where it was written when the file was read back.
+inline constexpr int NotVerified = 122;
+// The file system opens no file for reading and writing at once (a desktop's gvfs mount).
+inline constexpr int NoReadWriteOpen = 123;
 }  // namespace IoCode
 
 // Writes all of size bytes to a file descriptor, retrying short and interrupted writes; false
@@ -72,6 +79,15 @@ bool WriteFully(int fd, const char* data, std::size_t size);
 //     that can be appended to can also be replaced, however long it is.
 //  8. Close's answer is final and is decided while the lock is held: once the lock is let go,
 //     the file is not changed any more.
+//  9. A lock across PCs. Where the system has no lock that every PC's mount keeps, a handle
+//     open for writing also holds a lock file beside the file, made with an exclusive create,
+//     within the same kLockWaitLimit (FileInUse when it is not free by then). It is removed on
+//     Close. One left by a program that died is taken over: at once when it names this
+//     computer and a process that is gone, otherwise after kForeignLockStaleAfter
+//     (TookOverLockFile). A folder on a file system whose locks stay inside one mount that
+//     takes no lock file is NoSharedLock, and nothing is written.
+// 10. An append under the lock is read back before Close reports it: where the record is not
+//     found where it was written, Close is NotVerified.
 class TextFile {
   public:
     TextFile();
@@ -99,6 +115,9 @@ class TextFile {
     int Close();
 
     bool IsOpen() const;
+    // Whether the last open for writing removed a lock file that another PC left standing too
+    // long (promise 9): that PC's save may have been cut short.
+    bool TookOverLockFile() const;
 
   private:
     // What a handle holds while it is open; each system's implementation has its own.

@@ -15,6 +15,7 @@
 
 #include "platform/files/text_file.h"
 #include "platform/files/text_file_lock.h"
+#include "platform/files/text_file_lock_file.h"
 #include "platform/files/text_file_scan.h"
 #include "platform/files/text_file_state.h"
 
@@ -140,13 +141,14 @@ void CloseQuietly(int& fd) {
 // is opened and locked instead. st describes the file under the lock; locked tells whether the
 // file system keeps locks at all.
 int OpenLocked(const std::string& path, int access, bool exclusive, int& fdOut, struct stat& st,
-               bool& locked) {
-    const auto deadline = std::chrono::steady_clock::now() + kLockWaitLimit;
+               bool& locked, std::chrono::steady_clock::time_point deadline) {
     for (;;) {
         struct stat named;
         if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode))
             return IoCode::AccessDenied;
         int fd = ::open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 && errno == EOPNOTSUPP && (access & O_ACCMODE) == O_RDWR)
+            return IoCode::NoReadWriteOpen;
         if (fd < 0) return OpenErrorCode(errno, path);
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             ::close(fd);
@@ -167,6 +169,12 @@ int OpenLocked(const std::string& path, int access, bool exclusive, int& fdOut, 
         ::close(fd);
         if (std::chrono::steady_clock::now() >= deadline) return IoCode::FileInUse;
     }
+}
+
+int OpenLocked(const std::string& path, int access, bool exclusive, int& fdOut, struct stat& st,
+               bool& locked) {
+    return OpenLocked(path, access, exclusive, fdOut, st, locked,
+                      std::chrono::steady_clock::now() + kLockWaitLimit);
 }
 
 // The file a name stands for once its links are followed; the name itself when it is no link
@@ -319,6 +327,38 @@ int OpenDirectory(const std::string& path) {
     return fd;
 }
 
+// Makes a FUSE mount take the file's size from its server again instead of its cache: a
+// forced status request, and a read at the size it has (which asks for the file's attributes
+// anew), through a handle of its own that is then closed.
+void RefreshCachedSize(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct statx sx {};
+    ::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &sx);
+    // What the reads find does not matter: the caller reads the size again.
+    char byte = 0;
+    const long long size = std::max(SizeOf(fd), 0LL);
+    for (const long long at : {size - 1, size}) {
+        if (at >= 0 && ::pread(fd, &byte, 1, static_cast<off_t>(at)) < 0) break;
+    }
+    ::close(fd);
+}
+
+// Whether the file at path now holds written at offset start and ends right after it, read
+// through a handle of its own (not what this program's handle has in its cache).
+bool HoldsAtEnd(const std::string& path, long long start, const std::string& written) {
+    RefreshCachedSize(path);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::string found(written.size(), '\0');
+    const long long size = SizeOf(fd);
+    const bool ok = size == start + static_cast<long long>(written.size()) &&
+                    (written.empty() || PreadFully(fd, found.data(), found.size(), start)) &&
+                    found == written;
+    ::close(fd);
+    return ok;
+}
+
 }  // namespace
 
 bool WriteFully(int fd, const char* data, std::size_t size) {
@@ -348,12 +388,20 @@ struct TextFile::State : OpenTextFile {
     void RollBackAppend();
     void DropReplacement();
     void Reset();
+    int TakeLockFile(const std::string& path, std::chrono::steady_clock::time_point deadline);
+    bool TookOverLockFile() const { return tookOverLockFile_; }
 
   private:
+    int CreateLocked(const std::string& path);
+    int OpenAppendLocked(const std::string& path);
+
     int dirFd_ = -1;        // the directory of the file being replaced
     std::string name_;      // the file's name in that directory
     std::string newName_;   // the name the new file has so far; empty while unnamed
     bool unnamed_ = false;  // the new file is still without a name (O_TMPFILE)
+    LockFile lockFile_;     // held from the open for writing until the file is closed
+    bool tookOverLockFile_ = false;
+    std::string written_;  // what an append under the lock wrote, read back on Close
 };
 
 TextFile::State::State::~State() {
@@ -371,6 +419,27 @@ void TextFile::State::Reset() {
     name_.clear();
     newName_.clear();
     unnamed_ = false;
+    lockFile_.Release();
+    written_.clear();
+}
+
+// The lock file beside the file being written, taken once the record lock is held (programs on
+// one PC queue in turn for that one). A directory that takes no lock file is written without
+// one where the record locks reach other PCs, and refused where they do not.
+int TextFile::State::TakeLockFile(const std::string& path,
+                                  std::chrono::steady_clock::time_point deadline) {
+    switch (lockFile_.Take(path, deadline)) {
+        case LockFileOutcome::Held:
+            return IoCode::Ok;
+        case LockFileOutcome::TakenOver:
+            tookOverLockFile_ = true;
+            return IoCode::Ok;
+        case LockFileOutcome::InUse:
+            return IoCode::FileInUse;
+        case LockFileOutcome::NotMade:
+            break;
+    }
+    return LocksStayInOneMount(ParentDirectory(path)) ? IoCode::NoSharedLock : IoCode::Ok;
 }
 
 int TextFile::State::OpenRead(const std::string& path) {
@@ -380,6 +449,8 @@ int TextFile::State::OpenRead(const std::string& path) {
     bool locked = false;
     const int code = OpenLocked(path, O_RDONLY, false, fd, st, locked);
     if (code != IoCode::Ok) return code;
+    // A FUSE mount may show a size it cached before another PC appended.
+    if (LocksStayInOneMount(ParentDirectory(LinkTarget(path)))) RefreshCachedSize(path);
     fd_ = fd;
     mode_ = Mode::Read;
     return IoCode::Ok;
@@ -401,6 +472,14 @@ int TextFile::State::Read(char* buffer, std::size_t capacity, std::size_t& got) 
 
 int TextFile::State::Create(const std::string& path) {
     if (fd_ >= 0) Close();
+    tookOverLockFile_ = false;
+    const int code = CreateLocked(path);
+    if (code != IoCode::Ok) lockFile_.Release();
+    return code;
+}
+
+int TextFile::State::CreateLocked(const std::string& path) {
+    const auto deadline = std::chrono::steady_clock::now() + kLockWaitLimit;
     const std::string target = LinkTarget(path);
     const std::string::size_type slash = target.find_last_of('/');
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -412,11 +491,16 @@ int TextFile::State::Create(const std::string& path) {
     if (::fstatat(dirFd, name.c_str(), &old, 0) == 0 || errno != ENOENT) {
         // The file that is there is replaced only under its lock.
         bool locked = false;
-        const int code = OpenLocked(target, O_RDWR, true, oldFd, old, locked);
+        const int code = OpenLocked(target, O_RDWR, true, oldFd, old, locked, deadline);
         if (code != IoCode::Ok) {
             ::close(dirFd);
             return code;
         }
+    }
+    if (const int code = TakeLockFile(target, deadline); code != IoCode::Ok) {
+        CloseQuietly(oldFd);
+        ::close(dirFd);
+        return code;
     }
     path_ = target;
     // Another name of the same file would keep the old text: the text changes in place.
@@ -495,11 +579,36 @@ int TextFile::State::StartInPlace(int fd, long long size) {
 
 int TextFile::State::OpenAppend(const std::string& path) {
     if (fd_ >= 0) Close();
+    tookOverLockFile_ = false;
+    const int code = OpenAppendLocked(path);
+    if (code != IoCode::Ok) lockFile_.Release();
+    return code;
+}
+
+int TextFile::State::OpenAppendLocked(const std::string& path) {
+    const auto deadline = std::chrono::steady_clock::now() + kLockWaitLimit;
+    // On a FUSE mount the writes go where the server's file ends, even should this mount's
+    // size still be an old one: another PC's record is then followed, not written over, and
+    // the read-back at Close finds the record elsewhere than expected. The server takes that
+    // only from the open itself.
+    const bool sharedMount = LocksStayInOneMount(ParentDirectory(LinkTarget(path)));
     struct stat st;
     int fd = -1;
     bool locked = false;
-    const int opened = OpenLocked(path, O_RDWR, true, fd, st, locked);
+    const int opened =
+        OpenLocked(path, sharedMount ? O_RDWR | O_APPEND : O_RDWR, true, fd, st, locked, deadline);
     if (opened != IoCode::Ok) return opened;
+    if (const int taken = TakeLockFile(LinkTarget(path), deadline); taken != IoCode::Ok) {
+        ::close(fd);
+        return taken;
+    }
+    // Another PC may have appended while this one waited for the lock file, and a FUSE mount
+    // may still show the size it had cached before.
+    if (sharedMount) RefreshCachedSize(path);
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return IoCode::ReadError;
+    }
     // The file as it is under the lock: what another program appended before is kept.
     const long long size = static_cast<long long>(st.st_size);
     long long mark = -1;
@@ -560,6 +669,7 @@ int TextFile::State::Write(std::string_view bytes) {
     }
     std::string joined;
     bytes = WithLineEnd(bytes, joined);
+    if (mode_ == Mode::Append) written_.append(bytes);
     if (!WriteFully(fd_, bytes.data(), bytes.size())) {
         failed_ = true;
         if (mode_ == Mode::Append) RollBackAppend();
@@ -586,6 +696,9 @@ int TextFile::State::CloseAppend() {
     if (!failed_ && !Flush(fd_)) {
         result = IoCode::WriteError;
         if (mode_ == Mode::Append) RollBackAppend();
+    } else if (!failed_ && mode_ == Mode::Append && !HoldsAtEnd(path_, appendStart_, written_)) {
+        // Not put back: the bytes in the record's place may be another program's.
+        result = IoCode::NotVerified;
     }
     ::close(fd_);
     Reset();
@@ -723,3 +836,4 @@ int TextFile::OpenAppend(const std::string& path) { return state_->OpenAppend(pa
 int TextFile::Write(std::string_view bytes) { return state_->Write(bytes); }
 int TextFile::Close() { return state_->Close(); }
 bool TextFile::IsOpen() const { return state_->IsOpen(); }
+bool TextFile::TookOverLockFile() const { return state_->TookOverLockFile(); }

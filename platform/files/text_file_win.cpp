@@ -711,3 +711,6 @@ int TextFile::OpenAppend(const std::string& path) { return state_->OpenAppend(pa
 int TextFile::Write(std::string_view bytes) { return state_->Write(bytes); }
 int TextFile::Close() { return state_->Close(); }
 bool TextFile::IsOpen() const { return state_->IsOpen(); }
+// Windows' byte-range locks are kept by the file server for every client of a share, so no
+// lock file is needed, and none is ever taken over.
+bool TextFile::TookOverLockFile() const { return false; }

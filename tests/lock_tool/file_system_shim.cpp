@@ -5,7 +5,9 @@
 //                               mounted without locks;
 //   VADOV_SHIM_NO_TMPFILE=1     files without a name (O_TMPFILE) are not supported;
 //   VADOV_SHIM_SLOW_WRITE_MS=N  every write to a regular file first waits N milliseconds, as on
-//                               a slow network file system.
+//                               a slow network file system;
+//   VADOV_SHIM_NO_READ_WRITE=1  opens for reading and writing at once fail with EOPNOTSUPP, as
+//                               on a desktop's gvfs mount.
 //
 // Nothing else is changed; every call goes on to the C library.
 
@@ -59,8 +61,13 @@ int ShimFcntl(const char* name, int fd, int command, void* argument) {
 
 using OpenatFn = int (*)(int, const char*, int, ...);
 
+bool Refused(int flags) {
+    return ((flags & O_TMPFILE) == O_TMPFILE && Set("VADOV_SHIM_NO_TMPFILE")) ||
+           ((flags & O_ACCMODE) == O_RDWR && Set("VADOV_SHIM_NO_READ_WRITE"));
+}
+
 int ShimOpenat(const char* name, int dirFd, const char* path, int flags, mode_t mode) {
-    if ((flags & O_TMPFILE) == O_TMPFILE && Set("VADOV_SHIM_NO_TMPFILE")) {
+    if (Refused(flags)) {
         errno = EOPNOTSUPP;
         return -1;
     }
@@ -101,6 +108,29 @@ int openat64(int dirFd, const char* path, int flags, ...) {
     const mode_t mode = static_cast<mode_t>(va_arg(args, int));
     va_end(args);
     return ShimOpenat("openat64", dirFd, path, flags, mode);
+}
+
+int open(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+    return ShimOpenat("openat", AT_FDCWD, path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+    return ShimOpenat("openat64", AT_FDCWD, path, flags, mode);
+}
+
+// What the C library's checked builds call for an open without a mode.
+int __open_2(const char* path, int flags) { return ShimOpenat("openat", AT_FDCWD, path, flags, 0); }
+
+int __open64_2(const char* path, int flags) {
+    return ShimOpenat("openat64", AT_FDCWD, path, flags, 0);
 }
 
 ssize_t write(int fd, const void* data, size_t size) {

@@ -84,6 +84,12 @@ inline void SaveRows() {
         << true << records + "\x1A" + junk100 << false << records << QByteArray();
     QTest::newRow("append cuts at the first byte 26 of the last 128 bytes")
         << true << records + "\x1A" + junk100 + "\x1A" << false << records << QByteArray();
+    // The window's edge: 128 bytes from the end is inside it, 129 outside.
+    QTest::newRow("a byte 26 exactly 128 bytes from the end is cut")
+        << true << records + "\x1A" + QByteArray(127, 'j') << false << records << QByteArray();
+    QTest::newRow("a byte 26 exactly 129 bytes from the end stays behind the record")
+        << true << records + "\x1A" + QByteArray(128, 'j') << false << records
+        << "\x1A" + QByteArray(128, 'j');
     // A byte 26 further back ends the text the listing shows: the record goes in front of it,
     // and the byte and all after it stay behind the record.
     QTest::newRow("a byte 26 before the last 128 bytes stays behind the record")

@@ -241,15 +241,20 @@ class TestResultsFile : public QObject {
     // back as it was when the rewriting fails.
     void overwriteInPlaceWhereTheDirectoryRefuses_data() {
         QTest::addColumn<bool>("fails");
-        QTest::newRow("rewritten") << false;
-        QTest::newRow("rewriting fails") << true;
+        QTest::addColumn<QByteArray>("before");
+        const QByteArray longer = Bytes(FormatRecord("viejo1", Run(3), RecordLayout::Full) +
+                                        FormatRecord("viejo2", Run(4), RecordLayout::Full));
+        QTest::newRow("rewritten") << false << QByteArray("viejo\t1,00\r\n");
+        // The rest of the old text must go: the file is cut to the new one.
+        QTest::newRow("rewritten with a shorter text") << false << longer;
+        QTest::newRow("rewriting fails") << true << QByteArray("viejo\t1,00\r\n");
     }
     void overwriteInPlaceWhereTheDirectoryRefuses() {
         QFETCH(bool, fails);
-        const QString root = Path(fails ? "cerrado-falla" : "cerrado");
+        QFETCH(QByteArray, before);
+        const QString root = Path(QString("cerrado-%1-%2").arg(fails).arg(before.size()));
         QVERIFY(QDir().mkpath(root));
         const QString path = root + "/datos.tbl";
-        const QByteArray before = "viejo\t1,00\r\n";
         QVERIFY(WriteBytes(path, before));
         struct stat old;
         QCOMPARE(::stat(qPrintable(path), &old), 0);

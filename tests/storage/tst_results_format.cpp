@@ -12,6 +12,7 @@
 #include "engine/test_run.h"
 #include "storage/io_error_text.h"
 #include "storage/results_format.h"
+#include "storage/text_digest.h"
 #include "storage/windows1252.h"
 
 Q_DECLARE_METATYPE(RecordLayout)
@@ -401,6 +402,33 @@ class TestResultsFormat : public QObject {
         ReadRecord(View(file), 0, read, RecordLayout::Full);
         QCOMPARE(Snapshot(read), Snapshot(written));
         QCOMPARE(ListRecordTexts(View(file)), (std::vector<std::string>{"José", "x"}));
+    }
+
+    // Two texts that differ only in their last byte, at every place that byte can fall in a
+    // word of the digest, have different digests; one text cut into pieces anywhere has one.
+    void digestSeesTheLastByte_data() {
+        QTest::addColumn<int>("length");
+        for (int length : {1, 7, 8, 9, 15, 16, 17, 64 * 1024 + 1}) {
+            QTest::addRow("%d bytes", length) << length;
+        }
+    }
+    void digestSeesTheLastByte() {
+        QFETCH(int, length);
+        std::string text(static_cast<std::size_t>(length), 'a');
+        for (int i = 0; i < length; ++i) text[static_cast<std::size_t>(i)] = char('a' + i % 26);
+        std::string other = text;
+        other.back() = char(other.back() ^ 1);
+        const auto digest = [](std::string_view bytes, std::size_t piece) {
+            TextDigest d;
+            for (std::size_t at = 0; at < bytes.size(); at += piece)
+                d.Feed(bytes.substr(at, piece));
+            return d.Value();
+        };
+        QVERIFY(digest(text, text.size()) != digest(other, other.size()));
+        for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{8}}) {
+            QCOMPARE(digest(text, piece), digest(text, text.size()));
+            QVERIFY(digest(other, piece) != digest(text, piece));
+        }
     }
 
     void windows1252_data() {

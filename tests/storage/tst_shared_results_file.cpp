@@ -495,7 +495,8 @@ class TestSharedResultsFile : public QObject {
         QCOMPARE(::chmod(qPrintable(shared), folder == "sticky" ? 01777 : 02775), 0);
 
         const QString path = shared + "/datos.tbl";
-        QVERIFY(WriteBytes(path, SaverRecord("antes")));
+        // Longer than the new text, which replaces all of it wherever it is written in place.
+        QVERIFY(WriteBytes(path, SaverRecord("antes") + SaverRecord("antes1", 1)));
         QVERIFY(Chown(path, kOwner));
         QCOMPARE(::chmod(qPrintable(path), folder == "sticky" ? 0666 : 0664), 0);
         if (acl) {
@@ -532,7 +533,8 @@ class TestSharedResultsFile : public QObject {
         QVERIFY(Chown(sticky, kOther));  // the folder is no more this program's than the file
         QCOMPARE(::chmod(qPrintable(sticky), 01777), 0);
         const QString path = sticky + "/datos.tbl";
-        QVERIFY(WriteBytes(path, SaverRecord("antes")));
+        // Longer than the new text: what is left of it after the new text must go.
+        QVERIFY(WriteBytes(path, SaverRecord("antes") + SaverRecord("antes1", 1)));
         QVERIFY(Chown(path, kOwner));
         QCOMPARE(::chmod(qPrintable(path), 0666), 0);
         const Identity before = IdentityOf(path);
@@ -603,7 +605,9 @@ class TestSharedResultsFile : public QObject {
                 StartSaver(saver, arguments, Shim(env));
             }
             QVERIFY(saver.waitForStarted(5000));
-            QTest::qWait(5 + (round * 7) % 45);
+            // The lock file and then the new file are written, each slowly: the kills fall
+            // into both.
+            QTest::qWait(5 + (round * 13) % 90);
             const bool running = saver.state() == QProcess::Running;
             if (running) {
                 KillTree(static_cast<pid_t>(saver.processId()));
@@ -649,6 +653,30 @@ class TestSharedResultsFile : public QObject {
         QCOMPARE(CopiesIn(root), (QStringList{".vadov-nuevo1", ".vadov-vivo01"}));
         holder.kill();
         holder.waitForFinished();
+    }
+
+    // A file system that opens no file for reading and writing at once (a desktop's gvfs
+    // mount): the save says so, instead of a bare error number, and changes nothing.
+    void noReadWriteOpens_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("append") << "append";
+        QTest::newRow("overwrite") << "overwrite";
+    }
+    void noReadWriteOpens() {
+        QFETCH(QString, mode);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("datos.tbl");
+        const QByteArray before = SaverRecord("antes");
+        QVERIFY(WriteBytes(path, before));
+        QByteArray output;
+        QCOMPARE(RunSaver({path, mode, "nuevo"}, Shim({"VADOV_SHIM_NO_READ_WRITE=1"}), &output), 1);
+        QCOMPARE(output.split(' ').value(0), QByteArray::number(IoCode::NoReadWriteOpen));
+        QCOMPARE(ReadBytes(path), before);
+        QCOMPARE(EntriesOf(dir.path()), (QStringList{".", "..", "datos.tbl"}));
+        const std::string text = IoErrorText(IoCode::NoReadWriteOpen);
+        QVERIFY2(text.find("no permite modificar ficheros abiertos") != std::string::npos,
+                 text.c_str());
     }
 
     // A folder whose path leaves no room for a longer name beside the file's: "Sobreescribir"
