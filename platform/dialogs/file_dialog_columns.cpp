@@ -12,6 +12,7 @@ namespace {
 
 // The columns of Qt's file-system model.
 constexpr int kSizeColumn = 1;
+constexpr int kTypeColumn = 2;
 constexpr int kDateColumn = 3;
 
 class SpanishFileColumns : public QIdentityProxyModel {
@@ -28,6 +29,8 @@ class SpanishFileColumns : public QIdentityProxyModel {
             return spanish.toString(files->lastModified(source),
                                     QStringLiteral("dd/MM/yyyy HH:mm"));
         }
+        // Qt names a folder's type "Folder" in every language.
+        if (index.column() == kTypeColumn && files->isDir(source)) return QStringLiteral("Carpeta");
         if (index.column() == kSizeColumn && !files->isDir(source)) {
             return spanish.formattedDataSize(files->size(source), 1, QLocale::DataSizeSIFormat);
         }
@@ -38,8 +41,11 @@ class SpanishFileColumns : public QIdentityProxyModel {
 }  // namespace
 
 void UseSpanishFileColumns(QFileDialog& dialog) {
+    // Wide enough for the four columns side by side, dates whole.
+    dialog.resize(760, 440);
     dialog.setProxyModel(new SpanishFileColumns(&dialog));
     for (QTreeView* view : dialog.findChildren<QTreeView*>()) {
+        view->header()->setSectionResizeMode(kSizeColumn, QHeaderView::ResizeToContents);
         view->header()->setSectionResizeMode(kDateColumn, QHeaderView::ResizeToContents);
     }
 }

@@ -151,6 +151,7 @@ class QtTextsTest : public QObject {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(1500, 'x'));
         file.close();
+        QVERIFY(QDir(dir.path()).mkdir("sub"));
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir.path()));
         const QString date = QLocale(QLocale::Spanish, QLocale::Spain)
