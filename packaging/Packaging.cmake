@@ -60,6 +60,8 @@ add_custom_target(vadov_compressed_docs ALL DEPENDS ${pages} ${changelog}.gz)
 install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/es/man1)
 install(FILES ${changelog}.gz ${VADOV_PACKAGING_SOURCE}/copyright DESTINATION ${VADOV_DOCDIR})
+# The examiner's guide, in Spanish, beside them.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/guia-del-examinador.md DESTINATION ${VADOV_DOCDIR})
 
 # What lintian takes for English and is Spanish, with the reason, where lintian reads it.
 install(FILES ${VADOV_PACKAGING_SOURCE}/lintian-overrides
