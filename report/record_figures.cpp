@@ -1,6 +1,7 @@
 #include "report/record_figures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 
@@ -20,14 +21,14 @@ std::string Pieces(const std::vector<int>& hits) {
     return text;
 }
 
-// The sample standard deviation of sorted (whose sum is sum), rounded to the hundredth half away
+// The sample standard deviation of values (whose sum is sum), rounded to the hundredth half away
 // from zero, found in integers: its square is N / D with N = n Σt² - (Σt)² and D = n (n - 1),
 // and d is the rounded root when (2d - 1)² D <= 4 N < (2d + 1)² D.
-Hundredths SampleDeviation(const std::vector<Hundredths>& sorted, Hundredths sum) {
+Hundredths SampleDeviation(const std::vector<Hundredths>& values, Hundredths sum) {
     __extension__ using Wide = __int128;
-    const auto n = static_cast<Wide>(sorted.size());
+    const auto n = static_cast<Wide>(values.size());
     Wide squares = 0;
-    for (Hundredths t : sorted) squares += static_cast<Wide>(t) * t;
+    for (Hundredths t : values) squares += static_cast<Wide>(t) * t;
     const Wide numerator = n * squares - static_cast<Wide>(sum) * sum;
     const Wide denominator = n * (n - 1);
     auto d = static_cast<Hundredths>(
@@ -75,27 +76,42 @@ RecordFigures FiguresOf(const NumberTimes& times, std::optional<bool> descending
     if (descending.value_or(false)) std::reverse(hits.begin(), hits.end());
     figures.hits = static_cast<int>(hits.size());
     if (hits.empty()) return figures;
-    auto time = [&times](int n) { return ToHundredths(times[static_cast<std::size_t>(n)]); };
+    // Each time rounded once: the orderings below compare them many times.
+    std::array<Hundredths, 100> cents{};
+    for (int n : hits)
+        cents[static_cast<std::size_t>(n)] = ToHundredths(times[static_cast<std::size_t>(n)]);
+    auto time = [&cents](int n) { return cents[static_cast<std::size_t>(n)]; };
 
-    std::vector<Hundredths> sorted;
-    for (int n : hits) sorted.push_back(time(n));
-    std::sort(sorted.begin(), sorted.end());
-    const auto count = static_cast<Hundredths>(sorted.size());
-    const Hundredths sum = std::accumulate(sorted.begin(), sorted.end(), Hundredths{0});
+    std::vector<Hundredths> values;
+    values.reserve(hits.size());
+    for (int n : hits) values.push_back(time(n));
+    const auto count = static_cast<Hundredths>(values.size());
+    const Hundredths sum = std::accumulate(values.begin(), values.end(), Hundredths{0});
     figures.sum = sum;
     figures.mean = RoundedQuotient(sum, count);
-    const std::size_t middle = sorted.size() / 2;
-    figures.median = sorted.size() % 2 == 1
-                         ? sorted[middle]
-                         : RoundedQuotient(sorted[middle - 1] + sorted[middle], 2);
-    if (count >= 2) figures.deviation = SampleDeviation(sorted, sum);
+    // The median needs only the middle one or two in place, not the whole order.
+    const std::size_t middle = values.size() / 2;
+    const auto at = values.begin() + static_cast<std::ptrdiff_t>(middle);
+    std::nth_element(values.begin(), at, values.end());
+    figures.median = values.size() % 2 == 1
+                         ? *at
+                         : RoundedQuotient(*std::max_element(values.begin(), at) + *at, 2);
+    if (count >= 2) figures.deviation = SampleDeviation(values, sum);
 
-    std::vector<int> byTime(hits);
-    std::stable_sort(byTime.begin(), byTime.end(), [&](int a, int b) {
-        return time(a) > time(b) || (time(a) == time(b) && a < b);
-    });
-    byTime.resize(std::min<std::size_t>(5, byTime.size()));
-    figures.slowest = byTime;
+    // The five slowest, ties in the order of the numbers, picked in one pass: a hit goes in
+    // before the first one it is slower than, or as slow as and of a lower number.
+    int top[5];
+    std::size_t kept = 0;
+    for (int n : hits) {
+        const auto slower = [&](int other) {
+            return time(n) > time(other) || (time(n) == time(other) && n < other);
+        };
+        if (kept == 5 && !slower(top[4])) continue;
+        std::size_t i = kept < 5 ? kept++ : 4;
+        for (; i > 0 && slower(top[i - 1]); --i) top[i] = top[i - 1];
+        top[i] = n;
+    }
+    figures.slowest.assign(top, top + kept);
 
     figures.orderKnown = descending.has_value();
     if (count >= 2) figures.halfHits = static_cast<int>(count / 2);

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "platform/files/text_file.h"
@@ -218,13 +218,19 @@ SaveOutcome RecordXlsx::Write(const std::string& path) {
     }
     if (b.failed) return SaveOutcome{IoCode::WriteError, true};
     std::ifstream written(b.path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(written)),
-                            std::istreambuf_iterator<char>());
-    if (!written.good() && !written.eof()) return SaveOutcome{IoCode::WriteError, true};
+    if (!written) return SaveOutcome{IoCode::WriteError, true};
     TextFile out;
     const int created = out.Create(path);
     if (created != IoCode::Ok) return SaveOutcome{created, false};
-    const int wrote = out.Write(bytes);
+    // Copied a piece at a time, so that the memory taken does not grow with the workbook.
+    std::vector<char> piece(1 << 16);
+    int wrote = IoCode::Ok;
+    while (wrote == IoCode::Ok && written) {
+        written.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        const auto got = static_cast<std::size_t>(written.gcount());
+        if (got > 0) wrote = out.Write(std::string_view(piece.data(), got));
+    }
+    if (wrote == IoCode::Ok && !written.eof()) wrote = IoCode::WriteError;
     const int closed = out.Close();
     return SaveOutcome{wrote != IoCode::Ok ? wrote : closed, true};
 }

@@ -7,6 +7,7 @@
 
 #include "platform/files/text_file.h"
 #include "report/report_options.h"
+#include "report/utf8_path.h"
 #include "storage/io_error_text.h"
 
 int Say(int code, const std::string& about, const std::string& message) {
@@ -118,7 +119,8 @@ int NoRecord(const std::string& file, int record, std::size_t count) {
 
 bool IsTheResultsFile(const std::string& output, const std::string& file) {
     std::error_code error;
-    return !output.empty() && std::filesystem::equivalent(output, file, error);
+    return !output.empty() &&
+           std::filesystem::equivalent(PathFromUtf8(output), PathFromUtf8(file), error);
 }
 
 int RefuseResultsFile(const std::string& output) {

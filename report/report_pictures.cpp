@@ -18,6 +18,7 @@
 #include "report/record_summary.h"
 #include "report/report_messages.h"
 #include "report/report_pages.h"
+#include "report/utf8_path.h"
 #include "resources/version.h"
 #include "storage/results_format.h"
 
@@ -143,7 +144,7 @@ int WriteReport(const ReportOptions& options) {
         return Unwritable(options.output, SaveOutcome{opened, false});
     std::string names;
     for (const std::string& name : options.files)
-        names += (names.empty() ? "" : ", ") + std::filesystem::path(name).filename().string();
+        names += (names.empty() ? "" : ", ") + Utf8FromPath(PathFromUtf8(name).filename());
     dc->SetDocumentInfo(PdfDocumentInfo{"Informe de resultados de VADOV: " + names, UserName(),
                                         "Test de atención VADOV: " + std::to_string(pages) +
                                             (pages == 1 ? " registro" : " registros") + " de " +
@@ -162,8 +163,9 @@ int WriteReport(const ReportOptions& options) {
     for (const ReportFile& file : files) {
         if (file.pages == 0) continue;
         std::error_code error;
-        const std::filesystem::path absolute = std::filesystem::absolute(file.name, error);
-        report.StartFile({error ? file.name : absolute.lexically_normal().string(),
+        const std::filesystem::path absolute =
+            std::filesystem::absolute(PathFromUtf8(file.name), error);
+        report.StartFile({error ? file.name : Utf8FromPath(absolute.lexically_normal()),
                           static_cast<int>(file.keys.size())},
                          file.chosen);
         ForeignWarnings warnings(file.name, file.chosen, report);

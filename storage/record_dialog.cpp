@@ -17,7 +17,7 @@ void TRecordDialog::SetupWindow() {
 }
 
 void TRecordDialog::ListRecords() {
-    Item(ID_RECORD_FILE_NAME).SetText(RecordFileName);
+    Item(ID_RECORD_FILE_NAME).SetPathText(RecordFileName);
     std::vector<std::string> texts;
     int code = 0;
     RunWhileBusy([&] { code = ListRecordsInFile(RecordFileName, texts, &listed_); });

@@ -73,6 +73,37 @@ std::size_t FieldEnd(const char* data, std::size_t pos, std::size_t size) {
     return pos;
 }
 
+// The number of a field in the form the program writes, an optional "-", at most 15 digits and
+// at most one decimal comma or point, read without copying it; false for any other field,
+// which goes the whole way. The digits make an exact integer and a power of ten up to 10^15 is
+// exact, so their quotient is the double nearest the decimal, as from_chars gives it.
+bool ReadShortPlainNumber(std::string_view field, double& value) {
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t i = 0;
+    const bool negative = !field.empty() && field[0] == '-';
+    if (negative) ++i;
+    std::uint64_t digits = 0;
+    int count = 0, decimals = -1;  // -1 while no separator has come
+    for (; i < field.size(); ++i) {
+        const char c = field[i];
+        if (IsDigit(c)) {
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            if (++count > 15) return false;
+            if (decimals >= 0) ++decimals;
+        } else if ((c == ',' || c == '.') && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0) return false;
+    value = static_cast<double>(digits);
+    if (decimals > 0) value /= kTens[decimals];
+    if (negative) value = -value;
+    return true;
+}
+
 }  // namespace
 
 void PointToComma(std::string& text) {
@@ -104,11 +135,12 @@ bool NumberFieldText(std::string_view field, std::string& text) {
 }
 
 double ReadNumberField(std::string_view field) {
+    double value = 0;
+    if (ReadShortPlainNumber(field, value)) return value;
     std::string text;
     if (!NumberFieldText(field, text)) return 0;
     std::string_view rest(text);
     if (rest.front() == '+') rest.remove_prefix(1);
-    double value = 0;
     auto [end, ec] =
         std::from_chars(rest.data(), rest.data() + rest.size(), value, std::chars_format::general);
     if (ec != std::errc() || end != rest.data() + rest.size()) return 0;
@@ -463,15 +495,12 @@ int ListRecordsInFile(const std::string& path, std::vector<std::string>& texts,
     texts.clear();
     RecordLister lister;
     TextDigest digest;
-    bool textEnded = false;
     int code = ReadInPieces(path, [&](std::string_view piece) {
-        if (!textEnded) {
-            const std::string_view::size_type mark = piece.find(kEndMark);
-            textEnded = mark != std::string_view::npos;
-            digest.Feed(piece.substr(0, mark));
-        }
+        // The lister stops at the text's end, a byte 26: only the piece that holds it is
+        // searched again, for the digest.
         const bool more = lister.Feed(piece);
-        return more || !textEnded;
+        digest.Feed(more ? piece : piece.substr(0, piece.find(kEndMark)));
+        return more;
     });
     if (code == IoCode::Ok) {
         texts = lister.Finish();

@@ -105,7 +105,7 @@ bool DlgDirList(TDialog* dialog, const std::string& pattern, int listId, int sta
         }
     }
     if (staticId != ID_NONE) {
-        dialog->Item(staticId).SetText(FromQt(QDir::toNativeSeparators(ShownFileName(current))));
+        dialog->Item(staticId).SetPathText(FromQt(ShownFileName(current)));
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QSettings>
 
 #include "platform/base/qt_bridge.h"
+#include "platform/dialogs/dialog_registry_kept.h"
 #include "platform/dialogs/dialog_window.h"
 #include "platform/dialogs/file_dialog_columns.h"
 #include "platform/dialogs/window.h"
@@ -30,6 +31,7 @@ void ForgetDialogSettings() {
     }();
     (void)done;
 }
+
 }  // namespace
 
 void SetFileDialogHandler(std::function<int(std::string&)> answer) {
@@ -49,6 +51,7 @@ int RunFileOpenDialog(TDialog* owner, std::string& path) {
     if (handler()) return handler()(path);
     ForgetDialogSettings();
     QWidget* parent = owner && owner->Window() ? owner->Window() : nullptr;
+    [[maybe_unused]] const DialogRegistryKept kept;  // made before the dialog, so it ends after it
     QFileDialog dialog(parent, QStringLiteral("File Open"), QDir::currentPath());
     dialog.setObjectName(QStringLiteral("FileOpen"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);

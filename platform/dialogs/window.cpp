@@ -1,6 +1,7 @@
 #include "platform/dialogs/window.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -62,6 +63,16 @@ void TDialog::DescribeArea(const TRect& area, const std::string& name,
 
 void TControl::SetAccessibleName(const std::string& name) {
     if (widget_ && widget_->widget) widget_->widget->setAccessibleName(ToQt(name));
+}
+
+void TControl::SetPathText(const std::string& path) {
+    const QString native = QDir::toNativeSeparators(ToQt(path));
+    auto* label = widget_ ? qobject_cast<QLabel*>(widget_->widget) : nullptr;
+    if (!label) return SetText(FromQt(native));
+    const QString shown =
+        label->fontMetrics().elidedText(native, Qt::ElideMiddle, label->contentsRect().width());
+    label->setText(shown);
+    label->setToolTip(shown == native ? QString() : native);
 }
 
 std::string TControl::GetText(int maxChars) const {

@@ -59,6 +59,9 @@ class TControl {
     void SetText(const std::string& text);
     // The name assistive technology gives the control, where its text does not name it.
     void SetAccessibleName(const std::string& name);
+    // A path shown in a static text of one line: with the system's separators, and shortened
+    // in the middle with "…" when it is wider than the control (the whole path as its tip).
+    void SetPathText(const std::string& path);
     std::string GetText(int maxChars = 32767) const;
     void SetCheck(int state);
     int GetCheck() const;

@@ -1,8 +1,11 @@
 // Input, modality and drawing as the window system gives them: a modal dialog and its owner,
-// timers after a dialog's end, radio buttons for assistive technology, the pixels of a line.
+// timers after a dialog's end, radio buttons for assistive technology, the pixels of a line, a
+// path in a static text of one line.
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScopeGuard>
@@ -55,6 +58,21 @@ const DialogTemplate kModal{"MODAL",
                             {
                                 {K::Button, 50, "Bien", 5, 5, 40, 14, WS_TABSTOP},
                             }};
+
+// The "Directorio:" of the main windows: a path in one line of text, 98 units wide.
+const DialogTemplate kPath{"PATH",
+                           "Ruta",
+                           nullptr,
+                           10,
+                           10,
+                           120,
+                           30,
+                           WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                           "Helv",
+                           8,
+                           {
+                               {K::Text, 101, "", 5, 5, 98, 10, WS_GROUP},
+                           }};
 
 class PlainApp : public TApplication {
   public:
@@ -112,6 +130,8 @@ class WindowInputTest : public QObject {
     void radioButtonsAnnounced();
     void lineLeavesOutItsEnd_data();
     void lineLeavesOutItsEnd();
+    void pathShownInOneLine_data();
+    void pathShownInOneLine();
 
   private:
     PlainApp app_;
@@ -402,6 +422,47 @@ void WindowInputTest::lineLeavesOutItsEnd() {
     QCOMPARE(image.pixelColor(to), QColor(Qt::black));  // the joint, drawn by the second leg
     QCOMPARE(image.pixelColor(next), QColor(Qt::white));
     QCOMPARE(BlackPixels(image), length(from, to) + length(to, next));
+}
+
+// A path in a one-line static text reads with the system's separators; one too wide for it is
+// shortened in the middle, its beginning and its last folder kept, on one line (not wrapped to a
+// second one that the control cuts through), with the whole path as the tip.
+void WindowInputTest::pathShownInOneLine_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("shortened");
+    QTest::newRow("short") << QStringLiteral("C:/Datos") << false;
+    QTest::newRow("long, with spaces")
+        << QStringLiteral(
+               "C:/users/José Núñez/Documents/Pacientes del centro de Getafe/"
+               "Revisiones de otoño de dos mil veintiséis")
+        << true;
+    QTest::newRow("long, one word")
+        << QStringLiteral("/srv/") + QString(60, QLatin1Char('x')) + QStringLiteral("/final")
+        << true;
+}
+
+void WindowInputTest::pathShownInOneLine() {
+    QFETCH(QString, path);
+    QFETCH(bool, shortened);
+    TDialog dialog(nullptr, kPath);
+    QVERIFY(dialog.Create());
+    dialog.Show();
+    auto* label = dialog.Window()->findChild<QLabel*>(QStringLiteral("id101"));
+    QVERIFY(label);
+    dialog.Item(101).SetPathText(path.toStdString());
+    const QString native = QDir::toNativeSeparators(path);
+    const QString shown = label->text();
+    QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width());
+    QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(shown));
+    if (!shortened) {
+        QCOMPARE(shown, native);
+        QVERIFY(label->toolTip().isEmpty());
+        return;
+    }
+    QVERIFY(shown.contains(QChar(0x2026)));
+    QVERIFY(shown.startsWith(native.left(3)));
+    QVERIFY(shown.endsWith(native.section(QDir::separator(), -1).right(5)));
+    QCOMPARE(label->toolTip(), native);
 }
 
 QTEST_MAIN(WindowInputTest)

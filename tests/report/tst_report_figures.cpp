@@ -262,11 +262,20 @@ class ReportFiguresTest : public QObject {
         const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
         QVERIFY2(!pdftotext.isEmpty(), "poppler-utils is needed");
         const QString name = QStringLiteral("Consultas_de_neuropsicologia_2026.tbl");
-        QString folder = dir_.filePath(QStringLiteral("largo%1").arg(length));
-        for (int i = 0; folder.size() + 1 + name.size() < length; ++i) {
-            const int room = length - int(folder.size()) - 2 - int(name.size());
-            folder +=
-                "/" + QStringLiteral("Carpeta_de_pacientes_%1").arg(i).left(std::max(1, room));
+        // A short folder of /tmp to begin from: the tests' own temporary folder may lie deep
+        // enough that its path alone leaves no room for a path of 100 characters.
+        QTemporaryDir base(QStringLiteral("/tmp/vl-XXXXXX"));
+        QVERIFY(base.isValid());
+        QString folder = base.filePath(QStringLiteral("l"));
+        for (int i = 0;;) {
+            const int left = length - int(folder.size()) - 1 - int(name.size());
+            if (left <= 0) break;
+            if (left == 1) {  // no room for "/" and a letter: the last folder's name grows
+                folder += QLatin1Char('l');
+                continue;
+            }
+            const QString next = QStringLiteral("Carpeta_de_pacientes_%1").arg(i++);
+            folder += "/" + next.left(std::min<int>(int(next.size()), left - 1));
         }
         const QString path = folder + "/" + name;
         QCOMPARE(path.size(), length);

@@ -2,7 +2,12 @@
 // reader of record k, the Windows-1252 conversion and the I/O error texts.
 
 #include <QtTest>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 
 #include "engine/test_run.h"
 #include "storage/io_error_text.h"
@@ -141,6 +146,33 @@ class TestResultsFormat : public QObject {
         QFETCH(QByteArray, field);
         QFETCH(double, value);
         QCOMPARE(ReadNumberField(View(field)), value);
+    }
+
+    // The form the program writes is read on a quicker path; it must give the very double of
+    // the whole rule (the text with a point, read by from_chars), sign of zero included, up to
+    // and past the path's 15 digits and with every count of decimals.
+    void plainNumbersReadAsTheirDecimal() {
+        std::mt19937 random(20270103);
+        std::uniform_int_distribution<int> digit(0, 9), length(1, 18), sign(0, 3);
+        for (int i = 0; i < 20000; ++i) {
+            std::string digits;
+            const int n = length(random);
+            for (int d = 0; d < n; ++d) digits += static_cast<char>('0' + digit(random));
+            const int at = std::uniform_int_distribution<int>(0, n)(random);
+            for (const char separator : {',', '.'}) {
+                std::string field = digits, point = digits;
+                field.insert(static_cast<std::size_t>(at), 1, separator);
+                point.insert(static_cast<std::size_t>(at), 1, '.');
+                if (sign(random) == 0) field.insert(0, 1, '-'), point.insert(0, 1, '-');
+                double expected = 0;
+                std::from_chars(point.data(), point.data() + point.size(), expected);
+                const double read = ReadNumberField(field);
+                QVERIFY2(std::memcmp(&read, &expected, sizeof read) == 0, field.c_str());
+            }
+        }
+        QVERIFY(std::signbit(ReadNumberField("-0,00")));
+        QCOMPARE(ReadNumberField("1,5.2"), 0.0);
+        QCOMPARE(ReadNumberField("12345678901234567"), 12345678901234567.0);
     }
 
     void writerBytes_data() {

@@ -34,9 +34,11 @@ QString Absolute(const Scratch& scratch, const QString& relative) {
     return QDir::cleanPath(scratch.Path() + QLatin1Char('/') + relative);
 }
 
+// The directory "Directorio:" names: its text, or its tip where the text is shortened to fit.
 QString DirectoryText(QWidget& main) {
     auto* text = Control<QLabel>(&main, kDirectoryText);
-    return text ? text->text() : QStringLiteral("<none>");
+    if (!text) return QStringLiteral("<none>");
+    return text->toolTip().isEmpty() ? text->text() : text->toolTip();
 }
 
 }  // namespace

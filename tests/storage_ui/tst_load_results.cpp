@@ -3,6 +3,7 @@
 // nothing, files that change under the open chooser, another program sharing the file, and a
 // file of 100,000 records.
 
+#include <QDir>
 #include <QLabel>
 #include <QProcess>
 #include <QtTest>
@@ -129,7 +130,11 @@ class LoadResultsTest : public QObject {
         const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
             SetResults(TestRun, 9);
             const auto chooserRun = OnChooser([&](QWidget& chooser) {
-                QCOMPARE(Control<QLabel>(&chooser, kChooserFileName)->text(), path);
+                // The file's path with the system's separators, whole or, when too wide for
+                // its line, shortened and whole in its tip.
+                const QLabel* name = Control<QLabel>(&chooser, kChooserFileName);
+                QCOMPARE(name->toolTip().isEmpty() ? name->text() : name->toolTip(),
+                         QDir::toNativeSeparators(path));
                 QListWidget* list = RecordList(chooser);
                 QCOMPARE(ListTexts(list), texts);
                 QVERIFY(list->selectedItems().isEmpty());

@@ -21,11 +21,14 @@ if [ "$1" = install ]; then
     wineserver -w
     wineserver -k 2>/dev/null || true
     for f in vadov.exe vadov-basic.exe vadov-informe.exe vadov-informe-graficos.exe \
-        Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll platforms/qoffscreen.dll vadov.ico \
+        Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll zlib1.dll platforms/qwindows.dll platforms/qoffscreen.dll vadov.ico \
         vadov-informe.html desinstalar.exe licencias/GPL-3.txt licencias/LGPL-3.txt \
         licencias/LEAME-LICENCIAS.txt licencias/libxlsxwriter.txt; do
         [ -f "$dir/$f" ] || fail "no se ha instalado $f"
     done
+    # The manual read as UTF-8 (its accents as HTML entities), not as Latin-1 ("opciÃ³n").
+    grep -q 'opci&oacute;n' "$dir/vadov-informe.html" || fail "el manual no dice «opción»"
+    if grep -q '&Atilde;' "$dir/vadov-informe.html"; then fail "el manual tiene letras mal leídas"; fi
     for f in "Vadov.lnk" "Vadov básico.lnk" "Manual de vadov-informe.lnk"; do
         [ -f "$menu/$f" ] || fail "falta la entrada del menú Inicio $f"
     done
