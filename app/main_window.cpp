@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/chart_description.h"
 #include "app/results_chart.h"
 #include "engine/test_run.h"
 #include "platform/dialogs/application.h"
@@ -126,6 +127,12 @@ void TMainWindow::Command(int id, int notification) {
 
 void TMainWindow::Paint(TDC& dc) {
     const ChartObjects objects{FramePen, GridPen, CurvePen, PanelBrush, ChartBrush};
-    PaintResultsChart(dc, GetClientRect(), TestRun, objects,
-                      edition_.chartDividesFirst ? ChartEdition::Full : ChartEdition::Basic);
+    const TRect client = GetClientRect();
+    const ChartEdition edition =
+        edition_.chartDividesFirst ? ChartEdition::Full : ChartEdition::Basic;
+    PaintResultsChart(dc, client, TestRun, objects, edition);
+    // What was just drawn, in words: the chart has no other text alternative.
+    const TRect panel{client.left, ComputeChartFrame(client, edition).panelTop, client.right,
+                      client.bottom};
+    DescribeArea(panel, "Gráfico de resultados", ChartDescription(TestRun, edition));
 }

@@ -24,7 +24,10 @@ void TCellButton::WMSetFocus(FocusCause cause) {
     const double now = ReadClock();
     TestRun.HitTimes[TestRun.NextNumber] = now - TestRun.LastHitTime;
     TestRun.LastHitTime = now;
-    if (TestRun.CrossOut) SetText("  ");
+    if (TestRun.CrossOut) {
+        SetText("  ");
+        SetAccessibleName("tachado");
+    }
     Crossed = true;
     TestRun.NextNumber = static_cast<std::int16_t>(TestRun.NextNumber + TestRun.Step);
     if (grid->Rules().beepOnHit) MessageBeep(0);
@@ -43,6 +46,7 @@ TGridDialog::TGridDialog(TDialog* owner, GridRules rules) : TDialog(owner, VADOV
     for (int i = 1; i <= 100; ++i) Cells[i] = new TCellButton(this, CellId(i), 0);
     // The grid opens with no cell focused: the subject's first press counts.
     KeepFocusOnDialog();
+    SetAccessibleName("Cuadrícula de números");
 }
 
 void TGridDialog::SetupWindow() {

@@ -60,6 +60,8 @@ add_custom_target(vadov_compressed_docs ALL DEPENDS ${pages} ${changelog}.gz)
 install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/es/man1)
 install(FILES ${changelog}.gz ${VADOV_PACKAGING_SOURCE}/copyright DESTINATION ${VADOV_DOCDIR})
+# The examiner's guide, in Spanish, beside them.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/guia-del-examinador.md DESTINATION ${VADOV_DOCDIR})
 
 # What lintian takes for English and is Spanish, with the reason, where lintian reads it.
 install(FILES ${VADOV_PACKAGING_SOURCE}/lintian-overrides
@@ -88,7 +90,8 @@ add_custom_target(vadov_screenshot DEPENDS ${screenshot})
 install(FILES ${screenshot} DESTINATION ${VADOV_DOCDIR} OPTIONAL)
 
 # CPack: one binary package; Depends comes from dpkg-shlibdeps on the programs, plus what is
-# loaded at run time without being linked (the font).
+# loaded at run time without being linked (the font, and Qt's Spanish translation, which
+# makes the texts of Qt's own dialogs Spanish).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vadov)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -110,7 +113,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, qt6-translations-l10n")
 # The sound goes to the PulseAudio server through libpulse, which the programs link, so
 # dpkg-shlibdeps names libpulse0 itself.
 # Without a sound server the test runs silent; the desktop's usual ones. On a Wayland desktop

@@ -10,6 +10,7 @@
 #include "platform/dialogs/disabled_window_keys.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/dialogs/owner_lock.h"
+#include "platform/dialogs/qt_spanish.h"
 #include "platform/dialogs/window.h"
 #include "platform/screen/screen_surface.h"
 #include "platform/sound/beep.h"
@@ -34,6 +35,7 @@ TApplication::TApplication(const std::string& name) : name_(name), core_(new App
     QApplication::setApplicationName(ToQt(name));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setQuitOnLastWindowClosed(false);
+    UseSpanishForQt();
     InstallDisabledWindowKeyFilter();
     PreloadBeep();
 }

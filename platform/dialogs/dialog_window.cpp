@@ -15,9 +15,11 @@
 #include <QRadioButton>
 
 #include "platform/base/qt_bridge.h"
+#include "platform/dialogs/control_captions.h"
 #include "platform/dialogs/modal_hand_back.h"
 #include "platform/dialogs/program_buttons.h"
 #include "platform/dialogs/radio_accessible.h"
+#include "platform/dialogs/window_accessible.h"
 #include "platform/drawing/icon_pixmap.h"
 #include "platform/drawing/painter_dc.h"
 
@@ -165,6 +167,8 @@ DialogWindow::DialogWindow(TDialog* owner, QWidget* parentWidget)
     const PixelRect size = DialogUnitsToPixels(base, tpl.x, tpl.y, tpl.cx, tpl.cy);
     setFixedSize(size.width, size.height);
     for (const ControlTemplate& c : tpl.controls) createControl(c);
+    NameControlsByCaptions(controls, tpl.caption);
+    InstallWindowAccessibility();
     for (ControlWidget& c : controls) {
         if (c.tpl->kind == ControlKind::Group) c.widget->lower();
     }

@@ -8,6 +8,7 @@
 #include "platform/base/qt_bridge.h"
 #include "platform/dialogs/dialog_registry_kept.h"
 #include "platform/dialogs/dialog_window.h"
+#include "platform/dialogs/file_dialog_columns.h"
 #include "platform/dialogs/window.h"
 
 namespace {
@@ -59,6 +60,7 @@ int RunFileOpenDialog(TDialog* owner, std::string& path) {
     dialog.setNameFilter(ToQt(path));
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setHistory({});  // it starts in the current directory, with no earlier ones offered
+    UseSpanishFileColumns(dialog);
     const int result = dialog.exec();
     // Moving through directories in the dialog changes the program's current directory.
     QDir::setCurrent(dialog.directory().absolutePath());

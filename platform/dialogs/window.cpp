@@ -6,11 +6,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QRect>
 #include <QTimer>
 #include <cstring>
 
 #include "platform/base/qt_bridge.h"
 #include "platform/dialogs/application.h"
+#include "platform/dialogs/described_area.h"
 #include "platform/dialogs/dialog_window.h"
 #include "platform/drawing/icon_pixmap.h"
 
@@ -49,6 +51,18 @@ void TControl::SetText(const std::string& text) {
     } else if (auto* label = qobject_cast<QLabel*>(widget_->widget)) {
         label->setText(q);
     }
+}
+
+void TDialog::DescribeArea(const TRect& area, const std::string& name,
+                           const std::string& description) {
+    if (window_ == nullptr) return;
+    ::DescribeArea(*window_,
+                   QRect(area.left, area.top, area.right - area.left, area.bottom - area.top),
+                   ToQt(name), ToQt(description));
+}
+
+void TControl::SetAccessibleName(const std::string& name) {
+    if (widget_ && widget_->widget) widget_->widget->setAccessibleName(ToQt(name));
 }
 
 void TControl::SetPathText(const std::string& path) {
@@ -258,6 +272,7 @@ bool TDialog::Create() {
     }
     window_->setWindowTitle(ToQt(tpl_.caption ? tpl_.caption : ""));
     window_->setObjectName(QString::fromUtf8(tpl_.name));
+    window_->setAccessibleName(ToQt(accessibleName_));
     TWindowClass windowClass;
     GetWindowClass(windowClass);
     if (windowClass.icon) window_->setWindowIcon(QIcon(IconPixmap(*windowClass.icon)));

@@ -57,6 +57,8 @@ class TControl {
 
     // Text (UTF-8). GetText reads at most maxChars characters.
     void SetText(const std::string& text);
+    // The name assistive technology gives the control, where its text does not name it.
+    void SetAccessibleName(const std::string& name);
     // A path shown in a static text of one line: with the system's separators, and shortened
     // in the middle with "…" when it is wider than the control (the whole path as its tip).
     void SetPathText(const std::string& path);
@@ -157,6 +159,10 @@ class TDialog {
     TRect GetClientRect() const;
     // The client area's origin in screen pixels.
     TPoint ClientOrigin() const;
+    // Makes an area of the client area that Paint draws (a chart) an element of its own for
+    // assistive technology, with a name and a description of what it shows (UTF-8); Paint calls
+    // it again with what it has just drawn.
+    void DescribeArea(const TRect& area, const std::string& name, const std::string& description);
     // Marks a rectangle of the client area (nullptr: all of it) for repainting.
     void InvalidateRect(const TRect* rect, bool erase);
     void SetRedraw(bool redraw);
@@ -169,6 +175,9 @@ class TDialog {
     int TimerPeriod(int id) const;
 
     DialogWindow* Window() const { return window_; }
+    // The name assistive technology gives the window where it shows no caption (UTF-8); set
+    // before the window is created.
+    void SetAccessibleName(const std::string& name) { accessibleName_ = name; }
 
   protected:
     // By default the first tab stop takes the focus when the window opens; a dialog that keeps
@@ -194,6 +203,7 @@ class TDialog {
     bool redraw_ = true;
     int dispatchDepth_ = 0;
     bool focusFirstTabStop_ = true;
+    std::string accessibleName_;
     struct Timer;
     std::map<int, std::unique_ptr<Timer>> timers_;
 };

@@ -18,6 +18,7 @@
 #include "platform/files/text_file_lock_file.h"
 #include "platform/files/text_file_scan.h"
 #include "platform/files/text_file_state.h"
+#include "platform/files/wildcard_name.h"
 
 namespace {
 
@@ -827,12 +828,20 @@ int TextFile::State::Close() {
 TextFile::TextFile() : state_(std::make_unique<State>()) {}
 TextFile::~TextFile() = default;
 
-int TextFile::OpenRead(const std::string& path) { return state_->OpenRead(path); }
+// A name with a wildcard is refused before anything is opened, locked or created, with the
+// code the Windows file system gives such a name.
+int TextFile::OpenRead(const std::string& path) {
+    return NamesWildcard(path) ? IoCode::PathNotFound : state_->OpenRead(path);
+}
 int TextFile::Read(char* buffer, std::size_t capacity, std::size_t& got) {
     return state_->Read(buffer, capacity, got);
 }
-int TextFile::Create(const std::string& path) { return state_->Create(path); }
-int TextFile::OpenAppend(const std::string& path) { return state_->OpenAppend(path); }
+int TextFile::Create(const std::string& path) {
+    return NamesWildcard(path) ? IoCode::PathNotFound : state_->Create(path);
+}
+int TextFile::OpenAppend(const std::string& path) {
+    return NamesWildcard(path) ? IoCode::PathNotFound : state_->OpenAppend(path);
+}
 int TextFile::Write(std::string_view bytes) { return state_->Write(bytes); }
 int TextFile::Close() { return state_->Close(); }
 bool TextFile::IsOpen() const { return state_->IsOpen(); }

@@ -215,6 +215,8 @@ void ScreenSurface::Clear(const QRect& area) {
 
 void ScreenSurface::Host(QWidget* dialog, const QPoint& screenPosition) {
     dialog->setParent(this, Qt::Widget);
+    // The surface is the window a screen reader finds: it takes the hosted dialog's name.
+    setAccessibleName(dialog->accessibleName());
     dialog->move(mapFromGlobal(screenPosition));
     // Beneath the lines' overlay before it is shown, so that showing it damages its own
     // rectangle only (raising the overlay would repaint the whole surface).

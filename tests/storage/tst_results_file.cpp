@@ -44,6 +44,13 @@ class TestResultsFile : public QObject {
             << QString("nodir/x.tbl") << true << 3 << QString("Trayectoria no encontrada");
         QTest::newRow("a file used as a directory")
             << QString("plain/x.tbl") << true << 3 << QString("Trayectoria no encontrada");
+        // The file panel's pattern is a name the file system refuses, never a new file.
+        QTest::newRow("the panel's pattern, overwrite")
+            << QString("*.tbl") << true << 3 << QString("Trayectoria no encontrada");
+        QTest::newRow("the panel's pattern, append")
+            << QString("*.tbl") << false << 3 << QString("Trayectoria no encontrada");
+        QTest::newRow("a question mark, overwrite")
+            << QString("dato?.tbl") << true << 3 << QString("Trayectoria no encontrada");
         QTest::newRow("directory, append")
             << QString("subdir") << false << 5 << QString::fromUtf8("Error número    5");
         QTest::newRow("directory, overwrite")
@@ -75,11 +82,14 @@ class TestResultsFile : public QObject {
         QTest::newRow("missing file") << QString("missing.tbl") << 2;
         QTest::newRow("missing directory") << QString("nodir/x.tbl") << 3;
         QTest::newRow("directory") << QString("subdir") << 5;
+        QTest::newRow("a wildcard that a file matches") << QString("*.tbl") << 3;
+        QTest::newRow("a question mark that a file matches") << QString("?.tbl") << 3;
     }
     void loadFailures() {
         QFETCH(QString, name);
         QFETCH(int, code);
         QDir(dir_.path()).mkpath("subdir");
+        QVERIFY(WriteBytes(Path("x.tbl"), "a\t0,00\r\n"));
         std::vector<std::string> texts{"old"};
         QCOMPARE(ListRecordsInFile(Std(Path(name)), texts), code);
         QVERIFY(texts.empty());

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# An examiner's first hour, under a window manager (openbox) and read through the
+# accessibility tree as a screen reader reads it: every window of the program (the about box,
+# the main window, the grid, the message box, the file dialog, the record chooser) has the role
+# of a window and a name, every control a Spanish name, every edit the caption it is labelled
+# by, and no text is one of Qt's English defaults. On the way, a first save as a newcomer makes
+# it: "Añadir" on a new file gives the message, "Sobreescribir" then saves. The chart is an
+# element whose description gives its figures, before and after the test. The buttons are
+# pressed and the edits filled through the tree, as a screen reader's user does. Argument: the
+# program (the full edition: the clicks are placed for its window).
+source "$(dirname "$0")/lib.sh"
+program=$1
+# Debian's Python, which has the AT-SPI binding (not one that PATH may find first).
+walk() { /usr/bin/python3 "$(dirname "$0")/atspi_walk.py" Vadov "$@"; }
+
+# The accessibility bus of this session, as a desktop starts it; Qt then speaks to it always.
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/atspi.log" 2>&1 &
+ATSPI_PID=$!
+trap 'kill "$ATSPI_PID" 2>/dev/null || true; kill "${WM_PID:-0}" 2>/dev/null || true; cleanup' EXIT
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+export HOME="$WORK/home"
+mkdir -p "$HOME"
+openbox --sm-disable >"$WORK/wm.log" 2>&1 &
+WM_PID=$!
+end=$(($(now_ms) + 20000))
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    [ "$(now_ms)" -lt "$end" ] || fail "openbox no arranca"
+    sleep 0.05
+done
+
+# check_windows <label> <text>...: the walk finds no fault, and each text in what it read.
+check_windows() {
+    local label=$1 text
+    shift
+    walk windows >"$WORK/tree.txt" 2>"$WORK/faults.txt" ||
+        fail "$label: $(cat "$WORK/faults.txt")"$'\n'"$(cat "$WORK/tree.txt")"
+    for text in "$@"; do
+        grep -qF -- "$text" "$WORK/tree.txt" ||
+            fail "$label: falta «$text» en"$'\n'"$(cat "$WORK/tree.txt")"
+    done
+    cp "$WORK/tree.txt" "$SHOTS/tree-$label.txt" 2>/dev/null || true
+}
+
+start_program "$program"
+walk wait dialog '^Tesmira'
+check_windows "acerca de" "dialog|Tesmira" "Icono de Vadov"
+continue_about_box
+main=$(wait_window '^Vadov$')
+walk wait frame '^Vadov$'
+check_windows "ventana principal" "frame|Vadov" "|Fichero||etiqueta=Fichero:" \
+    "|Clave||etiqueta=Clave:" "list|Directorios|" "|Gráfico de resultados|Tiempo total ="
+if [ "$program" = vadov ]; then
+    check_windows "ventana principal" "|Aleatorizar (s)||etiqueta=Aleatorizar (s)" \
+        "|Metrónomo (ms)||" "|Tiempo máximo (s)||" "Tarea preliminar ="
+fi
+
+# A test of a few hits, ended with Alt+F4.
+walk press "Hacer Test"
+wait_grid
+walk wait dialog '^Cuadrícula de números$'
+tabs 300
+check_windows "cuadrícula" "dialog|Cuadrícula de números" "push button|tachado"
+xdotool key alt+F4
+wait_grid_closed
+check_windows "gráfico" "Curva de " "tiempos en segundos: "
+
+# The first save of a new file: "Añadir" says the file is not there, "Sobreescribir" saves.
+walk type Fichero datos.tbl
+walk press Añadir
+walk press Grabar
+box=$(wait_window '^VADOV - Grabar Datos')
+walk wait alert '^VADOV - Grabar Datos$'
+check_windows "mensaje" "Fichero no encontrado" "push button|Aceptar"
+shot message
+xdotool key Return
+wait_gone '^VADOV - Grabar Datos' || fail "el mensaje no se cierra"
+[ ! -e "$WORK/datos.tbl" ] || fail "«Añadir» crea el fichero"
+walk press Sobreescribir
+walk press Grabar
+wait_lines "$WORK/datos.tbl" 1 || fail "«Sobreescribir» no graba el primer registro"
+[ ! -e "$WORK/*.tbl" ] || fail "se ha creado un fichero «*.tbl»"
+
+# "Cargar": the file dialog in Spanish, then the record chooser.
+walk press Cargar
+dialog=$(wait_window '^File Open')
+walk wait dialog '^File Open$'
+check_windows "diálogo de ficheros" "Ver en:" "datos.tbl"
+shot file-dialog
+wait_focus "$dialog"
+xdotool type --delay 20 datos.tbl
+xdotool key Return
+wait_window '^Elecci' >/dev/null
+walk wait dialog '^Elección de registro$'
+check_windows "selector" "dialog|Elección de registro" "list|Elección de registro|"
+xdotool key Escape
+wait_gone '^Elecci' || fail "el selector de registros no se cierra"
+walk press Salir
+wait_exit
+echo "correcto: $program"
