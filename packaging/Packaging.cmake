@@ -70,8 +70,12 @@ install(FILES ${VADOV_PACKAGING_SOURCE}/lintian-overrides
 # The report window's menu entry. It takes the files it is given (a file manager's "Abrir con"),
 # but names no file type: a results file's name ends in .tbl like many files of other programs,
 # so it claims none of them.
-install(FILES ${VADOV_PACKAGING_SOURCE}/vadov-informes.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(CODE "set(ENTRY_SOURCE \"${VADOV_PACKAGING_SOURCE}/vadov-informes.desktop\")
+              set(PROGRAM vadov-informe)
+              set(ENTRY_NAME vadov-informes)
+              set(BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+              set(DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+              include(\"${CMAKE_SOURCE_DIR}/packaging/DesktopEntry.cmake\")")
 
 set(metainfo ${VADOV_PACKAGING_BINARY}/es.tesmira.vadov.metainfo.xml)
 configure_file(${VADOV_PACKAGING_SOURCE}/es.tesmira.vadov.metainfo.xml.in ${metainfo} @ONLY)
