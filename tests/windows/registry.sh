@@ -30,7 +30,10 @@ registry "$work/before.reg"
 bash "$here/tests/windows/with-wine" save_load.sh || fail "la sesión de vadov falla"
 registry "$work/after.reg"
 diff "$work/before.reg" "$work/after.reg" >"$work/diff" || fail "el registro cambia: $(head -40 "$work/diff")"
-keys=$(grep -i '^\[.*\(vadov\|tesmira\|qtproject\)' "$work/after.reg" || true)
+# The installer's own keys stay: its uninstall entry, and the report window's "Abrir con" entry
+# for .tbl files.
+keys=$(grep -i '^\[.*\(vadov\|tesmira\|qtproject\)' "$work/after.reg" |
+    grep -v '^\[HKEY_LOCAL_MACHINE\\Software\\Classes\\\(Applications\|\.tbl\\OpenWithList\)\\vadov-informe-ventana\.exe[]\\]' || true)
 [ "$keys" = '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vadov]' ] ||
     fail "claves de Vadov o de Qt en el registro: $keys"
 echo "correcto"
