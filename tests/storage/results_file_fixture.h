@@ -136,6 +136,17 @@ inline void StartSaver(QProcess& process, const QStringList& arguments,
     process.start(QStringLiteral(VADOV_RESULTS_SAVER), arguments);
 }
 
+// The run that results_saver saves the i-th time, and its record under a key.
+inline TTestRun SaverRun(int i) {
+    TTestRun run;
+    for (int n = 0; n < 100; ++n) run.HitTimes[n] = (i % 7) + n * 0.25;
+    return run;
+}
+
+inline QByteArray SaverRecord(const QString& key, int i = 0) {
+    return Bytes(FormatRecord(key.toStdString(), SaverRun(i), RecordLayout::Full));
+}
+
 // The file-system shim, copied for the test process's life into a folder of /tmp that every
 // user can enter: LD_PRELOAD splits its value at spaces and colons, which the build tree's path
 // may hold, and the build tree may lie in a folder that only its owner can enter.

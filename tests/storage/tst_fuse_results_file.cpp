@@ -26,16 +26,6 @@ namespace {
 
 constexpr long kFuseMagic = 0x65735546;
 
-TTestRun SaverRun(int i) {
-    TTestRun run;
-    for (int n = 0; n < 100; ++n) run.HitTimes[n] = (i % 7) + n * 0.25;
-    return run;
-}
-
-QByteArray SaverRecord(const QString& key, int i = 0) {
-    return Bytes(FormatRecord(key.toStdString(), SaverRun(i), RecordLayout::Full));
-}
-
 int Execute(const QString& program, const QStringList& arguments, int timeoutMs = 30000) {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

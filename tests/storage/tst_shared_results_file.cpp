@@ -27,17 +27,6 @@ using namespace resultsfile;
 
 namespace {
 
-// The run that results_saver saves the i-th time.
-TTestRun SaverRun(int i) {
-    TTestRun run;
-    for (int n = 0; n < 100; ++n) run.HitTimes[n] = (i % 7) + n * 0.25;
-    return run;
-}
-
-QByteArray SaverRecord(const QString& key, int i = 0) {
-    return Bytes(FormatRecord(key.toStdString(), SaverRun(i), RecordLayout::Full));
-}
-
 // Runs a saver to its end; its exit code, or -1 when it did not end within 60 s.
 int RunSaver(const QStringList& arguments, const QStringList& env = {},
              QByteArray* output = nullptr) {
