@@ -22,6 +22,7 @@
 #include "platform/dialogs/window_accessible.h"
 #include "platform/drawing/icon_pixmap.h"
 #include "platform/drawing/painter_dc.h"
+#include "platform/drawing/pixel_fill.h"
 
 namespace {
 
@@ -513,8 +514,7 @@ void DialogWindow::paintEvent(QPaintEvent* event) {
     if (!isWindow() || (windowFlags() & Qt::FramelessWindowHint)) {
         // A thin border for windows that show no frame of the window manager.
         if (dialog->Template().style & WS_BORDER) {
-            painter.setPen(QPen(Qt::black, 0));
-            painter.drawRect(rect().adjusted(0, 0, -1, -1));
+            FillOutline(painter, rect(), Qt::black);
         }
     }
     PainterDC dc(painter, font);

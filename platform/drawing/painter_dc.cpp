@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 
 #include "platform/base/qt_bridge.h"
-#include "platform/drawing/line_pixels.h"
+#include "platform/drawing/pixel_fill.h"
 
 PainterDC::PainterDC(QPainter& painter, const QFont& font) : painter_(painter), font_(font) {
     painter_.setFont(font_);
@@ -33,6 +33,13 @@ void PainterDC::applyPen() {
 
 void PainterDC::Rectangle(int left, int top, int right, int bottom) {
     applyPen();
+    if (penWidth_ <= 1) {
+        const QRect box(QPoint(left, top), QPoint(right - 1, bottom - 1));
+        const QRect inside = box.adjusted(1, 1, -1, -1);
+        if (inside.isValid()) painter_.fillRect(inside, ToQt(brushColor_));
+        FillOutline(painter_, box, ToQt(penColor_));
+        return;
+    }
     painter_.setBrush(ToQt(brushColor_));
     painter_.drawRect(left, top, right - left - 1, bottom - top - 1);
 }
@@ -42,7 +49,7 @@ void PainterDC::MoveTo(int x, int y) { position_ = QPoint(x, y); }
 void PainterDC::LineTo(int x, int y) {
     applyPen();
     if (penWidth_ <= 1) {
-        painter_.drawPoints(LinePixels(position_, QPoint(x, y)));
+        FillLinePixels(painter_, position_, QPoint(x, y), ToQt(penColor_));
     } else {
         painter_.drawLine(position_, QPoint(x, y));
     }

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "platform/base/qt_bridge.h"
-#include "platform/drawing/line_pixels.h"
+#include "platform/drawing/pixel_fill.h"
 #include "platform/window_system/full_screen_left.h"
 #include "platform/window_system/opening_effect.h"
 #include "platform/window_system/window_system_wait.h"
@@ -227,10 +227,9 @@ void ScreenSurface::Host(QWidget* dialog, const QPoint& screenPosition) {
 
 void ScreenSurface::PaintInvertedLines(QPainter& painter, const QRect& area) const {
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
-    painter.setPen(QPen(Qt::black, 0));
     for (const Line& line : lines_) {
         if (lineBounds(line.from, line.to).intersects(area))
-            painter.drawPoints(LinePixels(line.from, line.to));
+            FillLinePixels(painter, line.from, line.to, Qt::black);
     }
 }
 
@@ -238,12 +237,12 @@ void ScreenSurface::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(event->rect(), Qt::white);
     for (const Shape& shape : rectangles_) {
-        painter.setPen(QPen(shape.pen, 0));
         if (shape.isLine) {
-            painter.drawPoints(LinePixels(shape.from, shape.to));
+            FillLinePixels(painter, shape.from, shape.to, shape.pen);
         } else {
-            painter.setBrush(shape.fill);
-            painter.drawRect(shape.rect.adjusted(0, 0, -1, -1));
+            const QRect inside = shape.rect.adjusted(1, 1, -1, -1);
+            if (inside.isValid()) painter.fillRect(inside, shape.fill);
+            FillOutline(painter, shape.rect, shape.pen);
         }
     }
 }
