@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # One scale of scaled_lines.sh, on a screen as many device pixels wide and high as that scale
 # needs for 1024 x 768 logical pixels. Arguments: the scale, how it is set (none, QT_SCALE_FACTOR,
-# QT_SCREEN_SCALE_FACTORS, Xft.dpi, or under Wine LogPixels) and a file for a screenshot of the
-# main window before any test, which scaled_lines.sh compares with the one at scale 1. Checks, in the screenshots of a running test with the vertical line:
+# QT_SCREEN_SCALE_FACTORS, Xft.dpi, or under Wine LogPixels) and, optionally, a file for a
+# screenshot of the main window before any test, which scaled_lines.sh compares with the one at
+# scale 1. Checks, in the screenshots of a running test with the vertical line:
 #   - the distraction line: each device column it covers is the inverse of the screen without it
 #     in at least 99 % of its pixels, and it covers as many device columns as a logical one is
 #     wide at that scale;
@@ -10,7 +11,7 @@
 #     logical pixel is at that scale.
 source "$(dirname "$0")/lib.sh"
 
-scale=$1 how=$2 window_shot=$3
+scale=$1 how=$2 window_shot=${3:-}
 # The device pixels of a logical one: at least the floor of the scale, at most its ceiling.
 read -r least most <<<"$(awk -v s="$scale" 'BEGIN { f = int(s); print f, (f == s ? f : f + 1) }')"
 case $how in
@@ -32,9 +33,11 @@ read -r SW SH <<<"$(xdotool getdisplaygeometry)"
 W=344 H=244
 
 open_main vadov
-wait_still
-geometry "$main"
-import -silent -window root -crop "${WW}x${WH}+${WX}+${WY}" +repage "$window_shot"
+if [ -n "$window_shot" ]; then
+    wait_still
+    geometry "$main"
+    import -silent -window root -crop "${WW}x${WH}+${WX}+${WY}" +repage "$window_shot"
+fi
 
 click_dlu "$main" $W $H 260 19          # "Linea vertical"
 click_dlu "$main" $W $H 117 104         # "Hacer Test"
