@@ -60,7 +60,8 @@ for entry in "${scales[@]:1}"; do
     device=$(white_pixels "$out/grid.png") one=$(white_pixels "$out/grid_1.png")
     expected=$(awk -v n="$one" -v s="$scale" 'BEGIN { print int(n * s * s + 0.5) }')
     echo "escala $scale: líneas grises de $device píxeles (a escala 1 escaladas: $expected)"
-    [ $((device * 100)) -ge $((expected * 95)) ] && [ $((device * 100)) -le $((expected * 105)) ] ||
+    if [ $((device * 100)) -lt $((expected * 95)) ] || [ $((device * 100)) -gt $((expected * 105)) ]; then
         fail "escala $scale: las líneas grises del gráfico tienen $device píxeles, no $expected"
+    fi
 done
 echo "correcto"

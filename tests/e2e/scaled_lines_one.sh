@@ -33,6 +33,7 @@ read -r SW SH <<<"$(xdotool getdisplaygeometry)"
 W=344 H=244
 
 open_main vadov
+# shellcheck disable=SC2154  # main: set by open_main
 if [ -n "$window_shot" ]; then
     wait_still
     geometry "$main"
@@ -50,7 +51,7 @@ line_bands() {
     convert "$SHOTS/$1.png" \( "$SHOTS/$2.png" -negate \) -compose difference -composite \
         -separate -evaluate-sequence max -threshold 0 -negate -scale "${SW}x1!" \
         -depth 16 -compress none pgm:- |
-        tr -s ' \n' '\n\n' | awk 'NF && ++n > 4 { v = int($1 * 1000 / 65535); c = n - 5
+        tr -s ' ' '\n' | awk 'NF && ++n > 4 { v = int($1 * 1000 / 65535); c = n - 5
                 if (v >= 100) { if (w == 0) { x = c; low = v } w++; if (v < low) low = v }
                 else if (w) { print x, w, low; w = 0 } }
             END { if (w) print x, w, low }'
@@ -70,8 +71,9 @@ done
 echo "línea (columna, ancho, milésimas invertidas): $(tr '\n' ';' <<<"$bands")"
 while read -r x w low; do
     [ "$low" -ge 990 ] || fail "la línea en la columna $x no está entera: $low milésimas"
-    [ "$w" -ge "$least" ] && [ "$w" -le "$most" ] ||
+    if [ "$w" -lt "$least" ] || [ "$w" -gt "$most" ]; then
         fail "la línea en la columna $x tiene $w píxeles de ancho (escala $scale)"
+    fi
 done <<<"$bands"
 
 # frame_check <what> <box WxH+X+Y>: in the shot with the lines whitened, the share of black of
@@ -79,7 +81,7 @@ done <<<"$bands"
 # length, as thick as a logical pixel.
 frame_check() {
     convert "$SHOTS/frame.png" -crop "$2" +repage -fill white +opaque black -colorspace gray \
-        -depth 8 -compress none pgm:- | tr -s ' \n' '\n\n' |
+        -depth 8 -compress none pgm:- | tr -s ' ' '\n' |
         awk -v least="$least" -v most="$most" -v what="$1" 'NF { v[n++] = $1 }
             END {
                 w = v[1]; h = v[2]; split("arriba abajo izquierda derecha", name)
