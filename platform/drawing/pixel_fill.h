@@ -10,6 +10,7 @@
 // cosmetic pen would draw one device pixel per logical one, and at a ratio above 1 leave the line
 // dotted or thinner than the fills beside it. The fills tile the device: neighbouring logical
 // pixels share no device pixel, so that in an inverting mode each device pixel is inverted once.
+// (Both with the painter's antialiasing off, its default: on, the fills' edges would blend.)
 
 // The pixels of LinePixels(from, to), in the painter's composition mode.
 void FillLinePixels(QPainter& painter, const QPoint& from, const QPoint& to, const QColor& colour);
