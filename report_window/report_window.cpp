@@ -36,6 +36,7 @@
 #include <set>
 
 #include "platform/dialogs/dialog_registry_kept.h"
+#include "platform/dialogs/file_dialog_columns.h"
 #include "report_window/page_painting.h"
 #include "report_window/page_preview.h"
 #include "report_window/records_model.h"
@@ -105,7 +106,8 @@ ReportWindow::ReportWindow(QWidget* parent)
     scroll->setAccessibleName(QStringLiteral("Página tal como se imprime"));
 
     warnings_->setAccessibleName(QStringLiteral("Avisos"));
-    auto* warningsLabel = new QLabel(QStringLiteral("&Avisos:"));
+    // Alt+A opens the menu "Archivo".
+    auto* warningsLabel = new QLabel(QStringLiteral("A&visos:"));
     warningsLabel->setBuddy(warnings_);
     warnings_->setMaximumHeight(110);
 
@@ -203,6 +205,7 @@ void ReportWindow::ChooseFiles() {
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilters({QStringLiteral("Resultados de VADOV (*.tbl *.TBL)"),
                            QStringLiteral("Todos los ficheros (*)")});
+    UseSpanishFileColumns(dialog);
     if (dialog.exec() != QDialog::Accepted) return;
     std::vector<std::string> paths;
     for (const QString& name : dialog.selectedFiles()) paths.push_back(Std(name));
@@ -296,6 +299,7 @@ QString ReportWindow::SaveName(const QString& title, const QString& filters, con
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(filters.split(QStringLiteral(";;")));
     dialog.setDefaultSuffix(suffix);
+    UseSpanishFileColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     if (chosenFilter) *chosenFilter = dialog.selectedNameFilter();
     return dialog.selectedFiles().front();
