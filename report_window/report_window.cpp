@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMarginsF>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -316,6 +317,11 @@ void ReportWindow::Print() {
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Imprimir"));
     if (dialog.exec() != QDialog::Accepted) return;
+    // Windows' print engine places the painter's origin at the page's margins less the
+    // printer's unprintable edge, and the print dialog gives the page the printer's margins
+    // again: with none, the origin is the paper's corner there too, as with CUPS and PDF.
+    printer.setFullPage(true);
+    printer.setPageMargins(QMarginsF(), QPageLayout::Point);
     QPainter painter;
     if (!painter.begin(&printer)) {
         QMessageBox::warning(this, QStringLiteral("Informes de Vadov"),
