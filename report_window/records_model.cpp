@@ -10,7 +10,7 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 QString Seconds(const std::optional<Hundredths>& value) {
     return value ? Text(HundredthsText(*value)) : QString();
 }
-// Records without the time sort before every time.
+// Records without the time sort before every time (and without errors before none).
 QVariant SortValue(const std::optional<Hundredths>& value) {
     return value ? QVariant::fromValue<qlonglong>(*value) : QVariant::fromValue<qlonglong>(-1);
 }
@@ -59,6 +59,9 @@ QVariant RecordsModel::data(const QModelIndex& index, int role) const {
                                      : Text(r.edition) + QStringLiteral(" (ajeno)");
         case Hits:
             return r.hits;
+        case Errors:
+            if (sort) return r.errors ? *r.errors : -1;
+            return r.errors ? QVariant(*r.errors) : QVariant(QStringLiteral("no consta"));
         case Total:
             return sort ? SortValue(r.total) : Seconds(r.total);
         case Mean:
@@ -83,6 +86,8 @@ QVariant RecordsModel::headerData(int section, Qt::Orientation orientation, int 
             return QStringLiteral("Edición");
         case Hits:
             return QStringLiteral("Aciertos");
+        case Errors:
+            return QStringLiteral("Errores");
         case Total:
             return QStringLiteral("Tiempo total (s)");
         case Mean:

@@ -6,11 +6,12 @@
 #include "report_window/window_records.h"
 
 // The records of the open files as the window's table shows them: one row per record, in
-// the order the files were opened. Qt::UserRole gives the value a column sorts by.
+// the order the files were opened. Qt::UserRole gives the value a column sorts by. A record
+// whose events are not kept shows "no consta" for its errors.
 class RecordsModel final : public QAbstractTableModel {
     Q_OBJECT
   public:
-    enum Column { File, Number, Key, Edition, Hits, Total, Mean, Median, ColumnCount };
+    enum Column { File, Number, Key, Edition, Hits, Errors, Total, Mean, Median, ColumnCount };
     static constexpr int SortRole = Qt::UserRole;
 
     explicit RecordsModel(QObject* parent = nullptr);

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMarginsF>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -36,6 +37,7 @@
 #include <set>
 
 #include "platform/dialogs/dialog_registry_kept.h"
+#include "platform/dialogs/file_dialog_columns.h"
 #include "report_window/page_painting.h"
 #include "report_window/page_preview.h"
 #include "report_window/records_model.h"
@@ -105,7 +107,8 @@ ReportWindow::ReportWindow(QWidget* parent)
     scroll->setAccessibleName(QStringLiteral("Página tal como se imprime"));
 
     warnings_->setAccessibleName(QStringLiteral("Avisos"));
-    auto* warningsLabel = new QLabel(QStringLiteral("&Avisos:"));
+    // Alt+A opens the menu "Archivo".
+    auto* warningsLabel = new QLabel(QStringLiteral("A&visos:"));
     warningsLabel->setBuddy(warnings_);
     warnings_->setMaximumHeight(110);
 
@@ -203,6 +206,7 @@ void ReportWindow::ChooseFiles() {
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilters({QStringLiteral("Resultados de VADOV (*.tbl *.TBL)"),
                            QStringLiteral("Todos los ficheros (*)")});
+    UseSpanishFileColumns(dialog);
     if (dialog.exec() != QDialog::Accepted) return;
     std::vector<std::string> paths;
     for (const QString& name : dialog.selectedFiles()) paths.push_back(Std(name));
@@ -296,6 +300,7 @@ QString ReportWindow::SaveName(const QString& title, const QString& filters, con
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(filters.split(QStringLiteral(";;")));
     dialog.setDefaultSuffix(suffix);
+    UseSpanishFileColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     if (chosenFilter) *chosenFilter = dialog.selectedNameFilter();
     return dialog.selectedFiles().front();
@@ -312,6 +317,11 @@ void ReportWindow::Print() {
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Imprimir"));
     if (dialog.exec() != QDialog::Accepted) return;
+    // Windows' print engine places the painter's origin at the page's margins less the
+    // printer's unprintable edge, and the print dialog gives the page the printer's margins
+    // again: with none, the origin is the paper's corner there too, as with CUPS and PDF.
+    printer.setFullPage(true);
+    printer.setPageMargins(QMarginsF(), QPageLayout::Point);
     QPainter painter;
     if (!painter.begin(&printer)) {
         QMessageBox::warning(this, QStringLiteral("Informes de Vadov"),

@@ -1,12 +1,10 @@
 // The report window of vadov-informe: vadov-informe --ventana [FICHERO...].
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QSettings>
-#include <QTranslator>
 #include <string>
 #include <vector>
 
+#include "platform/dialogs/qt_spanish.h"
 #include "report_window/report_window.h"
 
 namespace {
@@ -18,22 +16,6 @@ void KeepNoSettings() {
         for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
             QSettings::setPath(format, scope, QStringLiteral("/dev/null"));
 }
-
-// Qt's own dialogs (printing, files) in Spanish whatever the system's language, as the rest of
-// the window: Qt's translation from beside the program (as the Windows installer puts it) or
-// from Qt's own folder; without either they stay in English.
-void SpanishDialogs(QTranslator& translator) {
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
-    for (const QString& folder :
-         {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
-          QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
-        if (translator.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"),
-                            QStringLiteral("_"), folder)) {
-            QApplication::installTranslator(&translator);
-            return;
-        }
-    }
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,8 +23,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Informes de Vadov"));
     QApplication::setDesktopFileName(QStringLiteral("vadov-informes"));
     KeepNoSettings();
-    QTranslator translator;
-    SpanishDialogs(translator);
+    // Qt's own dialogs (printing, files) in Spanish whatever the system's language, as the
+    // rest of the window.
+    UseSpanishForQt();
     std::vector<std::string> files;
     for (const QString& argument : QApplication::arguments().mid(1)) {
         if (argument == QStringLiteral("--ventana")) continue;

@@ -14,9 +14,12 @@ class RecordsOfFile final : public RecordSink {
     RecordsOfFile(const std::string& file, std::vector<WindowRecord>& records)
         : file_(file), records_(records) {}
     bool RecordEnd(const RecordReader& reader) override {
-        const RecordSummary summary = SummaryOf(reader, options_);
+        const RecordSummary summary =
+            SummaryOf(reader, options_, events_.Of(file_, reader.Position()));
+        std::optional<int> errors;
+        if (summary.events) errors = summary.events->errors;
         records_.push_back({file_, summary.position, summary.key, EditionName(summary.fields),
-                            summary.figures.hits, summary.total, summary.figures.mean,
+                            summary.figures.hits, errors, summary.total, summary.figures.mean,
                             summary.figures.median, summary.foreign});
         return true;
     }
@@ -25,6 +28,7 @@ class RecordsOfFile final : public RecordSink {
     const std::string& file_;
     std::vector<WindowRecord>& records_;
     const ReportOptions options_;
+    FileEvents events_;
 };
 
 }  // namespace

@@ -13,6 +13,9 @@ struct WindowRecord {
     std::string key;   // the record chooser's list text
     std::string edition;
     int hits = 0;
+    // Presses on a cell without the number required, as the events file beside the results
+    // file tells; absent where it holds no events for the record.
+    std::optional<int> errors;
     std::optional<Hundredths> total;
     std::optional<Hundredths> mean;
     std::optional<Hundredths> median;
@@ -21,6 +24,7 @@ struct WindowRecord {
 
 // The records of a results file, appended in file order, and its keys as the record chooser
 // lists them. Empty when it can be read, otherwise the reason in Spanish (a file of no VADOV
-// record too).
+// record too). The errors come from the events file beside it, read under the results file's
+// lock as the report reads it.
 std::string ReadWindowRecords(const std::string& file, std::vector<WindowRecord>& records,
                               std::vector<std::string>& keys);

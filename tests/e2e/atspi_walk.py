@@ -28,7 +28,7 @@ NAMED_ROLES = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE
                pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE, pyatspi.ROLE_TREE_TABLE,
                pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_ICON, pyatspi.ROLE_CHART,
                pyatspi.ROLE_FRAME, pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT,
-               pyatspi.ROLE_IMAGE}
+               pyatspi.ROLE_IMAGE, pyatspi.ROLE_MENU, pyatspi.ROLE_MENU_ITEM}
 EDIT_ROLES = {pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY}
 
 

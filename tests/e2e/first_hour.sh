@@ -10,36 +10,11 @@
 # program (the full edition: the clicks are placed for its window).
 source "$(dirname "$0")/lib.sh"
 program=$1
-# Debian's Python, which has the AT-SPI binding (not one that PATH may find first).
-walk() { /usr/bin/python3 "$(dirname "$0")/atspi_walk.py" Vadov "$@"; }
-
-# The accessibility bus of this session, as a desktop starts it; Qt then speaks to it always.
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/atspi.log" 2>&1 &
-ATSPI_PID=$!
-trap 'kill "$ATSPI_PID" 2>/dev/null || true; kill "${WM_PID:-0}" 2>/dev/null || true; cleanup' EXIT
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+. "$(dirname "$0")/atspi_lib.sh"
+ATSPI_APP=Vadov
 export HOME="$WORK/home"
 mkdir -p "$HOME"
-openbox --sm-disable >"$WORK/wm.log" 2>&1 &
-WM_PID=$!
-end=$(($(now_ms) + 20000))
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    [ "$(now_ms)" -lt "$end" ] || fail "openbox no arranca"
-    sleep 0.05
-done
-
-# check_windows <label> <text>...: the walk finds no fault, and each text in what it read.
-check_windows() {
-    local label=$1 text
-    shift
-    walk windows >"$WORK/tree.txt" 2>"$WORK/faults.txt" ||
-        fail "$label: $(cat "$WORK/faults.txt")"$'\n'"$(cat "$WORK/tree.txt")"
-    for text in "$@"; do
-        grep -qF -- "$text" "$WORK/tree.txt" ||
-            fail "$label: falta «$text» en"$'\n'"$(cat "$WORK/tree.txt")"
-    done
-    cp "$WORK/tree.txt" "$SHOTS/tree-$label.txt" 2>/dev/null || true
-}
+start_atspi_desktop
 
 start_program "$program"
 walk wait dialog '^Tesmira'

@@ -49,17 +49,7 @@ pdfinfo "$CUPS_OUT" | grep -q "A4" || fail "la página impresa no es A4"
     fail "vadov-informe --pdf falla"
 [ "$(pdftotext -layout "$WORK/referencia.pdf" -)" = "$printed" ] ||
     fail "el texto impreso no es el de --pdf"
-red_pixels() {
-    pdftoppm -r 96 -singlefile "$1" "$WORK/$2"
-    convert "$WORK/$2.ppm" -fx '(r>0.6 && g<0.4 && b<0.4) ? 1 : 0' -threshold 50% "$WORK/$2.pbm"
-    convert "$WORK/$2.pbm" -format '%[fx:round(mean*w*h)]' info:
-}
-ref=$(red_pixels "$WORK/referencia.pdf" ref)
-got=$(red_pixels "$CUPS_OUT" got)
-[ "$ref" -gt 1000 ] || fail "no se encuentra la curva roja en la página de --pdf ($ref)"
-differ=$(compare -metric AE "$WORK/ref.pbm" "$WORK/got.pbm" null: 2>&1 || true)
-echo "curva: $ref píxeles rojos en --pdf, $got impresos, $differ distintos"
-[ "$differ" -le $((ref / 20)) ] || fail "la curva impresa no es la de --pdf ($differ de $ref píxeles distintos)"
+same_curve "$WORK/referencia.pdf" "$CUPS_OUT"
 
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool key ctrl+q

@@ -40,13 +40,8 @@ import -window root "$SHOTS/ventana_wine_guardado.png"
 
 # The page of the first record, the one shown: the Linux build's text.
 (cd "$WORK" && "$INFORME" --pdf "$WORK/linux.pdf" --registros 1 lopez.tbl) || fail "--pdf de Linux falla"
-# The words of a page in order, but the file's path (from "Fichero:" to "Registro"): the
-# fonts differ between the systems, and with them where the lines break.
-words() {
-    pdftotext "$1" - | tr -s ' \n\f' '\n\n\n' | awk '/^Fichero:$/ { skip = 1 } /^Registro$/ { skip = 0 } !skip'
-}
-[ "$(words "$WORK/ventana.pdf")" = "$(words "$WORK/linux.pdf")" ] ||
-    fail "el PDF de Windows no tiene el texto del de Linux: $(diff <(words "$WORK/ventana.pdf") <(words "$WORK/linux.pdf") | head)"
+[ "$(pdf_words "$WORK/ventana.pdf")" = "$(pdf_words "$WORK/linux.pdf")" ] ||
+    fail "el PDF de Windows no tiene el texto del de Linux: $(diff <(pdf_words "$WORK/ventana.pdf") <(pdf_words "$WORK/linux.pdf") | head)"
 (cd "$WORK" && "$INFORME" --xlsx "$WORK/linux.xlsx" --registros 1 lopez.tbl 2>/dev/null) ||
     fail "--xlsx de Linux falla"
 /usr/bin/python3 - "$WORK/ventana.xlsx" "$WORK/linux.xlsx" <<'PY' || fail "la hoja de Windows no es la de Linux"

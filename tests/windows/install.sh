@@ -24,10 +24,21 @@ if [ "$1" = install ]; then
     for f in vadov.exe vadov-basic.exe vadov-informe.exe vadov-informe-graficos.exe \
         Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll zlib1.dll platforms/qwindows.dll platforms/qoffscreen.dll vadov.ico \
         vadov-informe.html desinstalar.exe licencias/GPL-3.txt licencias/LGPL-3.txt \
-        licencias/LEAME-LICENCIAS.txt licencias/libxlsxwriter.txt \
+        licencias/LEAME-LICENCIAS.txt licencias/libxlsxwriter.txt licencias/Qt-GPL-exception-1.0.txt \
         vadov-informe-ventana.exe Qt6PrintSupport.dll translations/qtbase_es.qm; do
         [ -f "$dir/$f" ] || fail "no se ha instalado $f"
     done
+    # Each library and data file of Qt installed is named in the licences' note, with its
+    # licence: the Spanish of Qt's dialogs under the GPL with Qt's exception.
+    note=$(tr -d '\r' <"$dir/licencias/LEAME-LICENCIAS.txt")
+    for f in "$dir"/Qt6*.dll "$dir"/platforms/*.dll "$dir"/translations/*.qm; do
+        grep -qF "$(basename "$f")" <<<"$note" || fail "la nota de licencias no nombra $(basename "$f")"
+    done
+    grep -qF 'translations\qtbase_es.qm' <<<"$note" && grep -qF 'Qt-GPL-exception-1.0.txt' <<<"$note" &&
+        grep -qE 'qt6-translations [0-9]' <<<"$note" ||
+        fail "la nota de licencias no dice de dónde viene qtbase_es.qm ni su licencia"
+    grep -qF 'The Qt Company GPL Exception 1.0' "$dir/licencias/Qt-GPL-exception-1.0.txt" ||
+        fail "Qt-GPL-exception-1.0.txt no es la excepción de Qt"
     # The manual read as UTF-8 (its accents as HTML entities), not as Latin-1 ("opciÃ³n").
     grep -q 'opci&oacute;n' "$dir/vadov-informe.html" || fail "el manual no dice «opción»"
     if grep -q '&Atilde;' "$dir/vadov-informe.html"; then fail "el manual tiene letras mal leídas"; fi
