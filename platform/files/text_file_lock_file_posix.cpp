@@ -207,6 +207,7 @@ LockFileOutcome LockFile::Take(const std::string& path,
     // A lock file without a text, and since when this program has seen it so.
     ino_t emptyInode = 0;
     auto emptySince = std::chrono::steady_clock::now();
+    int refusedUnnamed = 0;  // refusals running with no lock file there
     for (;;) {
         if (linkable) {
             const int linked = LinkComplete(lockPath, content);
@@ -242,12 +243,20 @@ LockFileOutcome LockFile::Take(const std::string& path,
         }
         // An SFTP server refuses the create of a file that another mount just made with a
         // general failure (EPERM through sshfs), not EEXIST: a name that is there is taken.
+        // Nor is a refusal with the name gone at once a directory that takes no lock file: the
+        // other mount's program may have removed its lock file in between. Only a refusal
+        // that stands ten times running is.
         const int err = errno;
         struct stat there;
         if (err != EEXIST && ::lstat(lockPath.c_str(), &there) != 0) {
+            if (++refusedUnnamed < 10) {
+                std::this_thread::sleep_for(pause);
+                continue;
+            }
             error_ = err;
             return LockFileOutcome::NotMade;
         }
+        refusedUnnamed = 0;
         std::string text;
         struct stat st;
         if (ReadSmall(lockPath, text, st)) {

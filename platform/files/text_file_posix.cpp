@@ -360,6 +360,45 @@ bool HoldsAtEnd(const std::string& path, long long start, const std::string& wri
     return ok;
 }
 
+// How many of the first bytes of written the file at path ends with, found where its server put
+// them (an append on a FUSE mount goes to the server's end of the file, which this mount may have
+// seen short of another PC's last record): the most that fit after the size seen before the
+// append, whole written first. Read through a handle of its own; size is the file's size.
+std::size_t OwnBytesAtEnd(const std::string& path, long long sizeSeen, const std::string& written,
+                          long long& size) {
+    RefreshCachedSize(path);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    size = -1;
+    if (fd < 0) return 0;
+    size = SizeOf(fd);
+    const long long most =
+        std::min(static_cast<long long>(written.size()), std::max(size - sizeSeen, 0LL));
+    std::string tail(static_cast<std::size_t>(most), '\0');
+    const bool read = most == 0 || PreadFully(fd, tail.data(), tail.size(), size - most);
+    ::close(fd);
+    if (!read) return 0;
+    for (std::size_t n = tail.size(); n > 0; --n) {
+        if (std::string_view(tail).substr(tail.size() - n) ==
+            std::string_view(written).substr(0, n))
+            return n;
+    }
+    return 0;
+}
+
+// Whether the file at path ends with written, put there by its server after sizeSeen, and a
+// line ends right before it, where it follows another PC's record this mount had not seen.
+bool EndsWithAppend(const std::string& path, long long sizeSeen, const std::string& written) {
+    long long size = -1;
+    if (OwnBytesAtEnd(path, sizeSeen, written, size) != written.size()) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const long long start = size - static_cast<long long>(written.size());
+    char before = '\n';
+    const bool ok = start == sizeSeen || (start > 0 && PreadFully(fd, &before, 1, start - 1));
+    ::close(fd);
+    return ok && (written.starts_with("\r\n") || written.starts_with('\n') || before == '\n');
+}
+
 }  // namespace
 
 bool WriteFully(int fd, const char* data, std::size_t size) {
@@ -403,6 +442,9 @@ struct TextFile::State : OpenTextFile {
     LockFile lockFile_;     // held from the open for writing until the file is closed
     bool tookOverLockFile_ = false;
     std::string written_;  // what an append under the lock wrote, read back on Close
+    // The append's writes go where the file server has the end (a FUSE mount, opened to
+    // append): the end this mount saw may be short of another PC's last record.
+    bool serverPlaced_ = false;
 };
 
 TextFile::State::State::~State() {
@@ -422,6 +464,7 @@ void TextFile::State::Reset() {
     unnamed_ = false;
     lockFile_.Release();
     written_.clear();
+    serverPlaced_ = false;
 }
 
 // The lock file beside the file being written, taken once the record lock is held (programs on
@@ -647,6 +690,7 @@ int TextFile::State::OpenAppendLocked(const std::string& path) {
         return IoCode::Ok;
     }
     mode_ = Mode::Append;
+    serverPlaced_ = sharedMount && !place.cut;
     if ((place.cut && ::ftruncate(fd, place.start) != 0) ||
         ::lseek(fd, static_cast<off_t>(place.start), SEEK_SET) < 0) {
         code = OpenErrorCode(errno, path);
@@ -680,7 +724,17 @@ int TextFile::State::Write(std::string_view bytes) {
 }
 
 void TextFile::State::RollBackAppend() {
-    Restore(fd_, appendStart_, cutTail_, originalSize_);
+    if (serverPlaced_) {
+        // Only this append's own bytes go, from wherever the server put them: what comes
+        // before them may be another PC's record.
+        long long size = -1;
+        const std::size_t own = OwnBytesAtEnd(path_, originalSize_, written_, size);
+        if (own > 0 && size >= static_cast<long long>(own) &&
+            ::ftruncate(fd_, size - static_cast<long long>(own)) != 0)
+            return;  // the caller's error already stands for the append
+    } else {
+        Restore(fd_, appendStart_, cutTail_, originalSize_);
+    }
     (void)Flush(fd_);
 }
 
@@ -697,7 +751,9 @@ int TextFile::State::CloseAppend() {
     if (!failed_ && !Flush(fd_)) {
         result = IoCode::WriteError;
         if (mode_ == Mode::Append) RollBackAppend();
-    } else if (!failed_ && mode_ == Mode::Append && !HoldsAtEnd(path_, appendStart_, written_)) {
+    } else if (!failed_ && mode_ == Mode::Append &&
+               !(serverPlaced_ ? EndsWithAppend(path_, originalSize_, written_)
+                               : HoldsAtEnd(path_, appendStart_, written_))) {
         // Not put back: the bytes in the record's place may be another program's.
         result = IoCode::NotVerified;
     }

@@ -218,10 +218,17 @@ class TestFuseResultsFile : public QObject {
         for (auto& saver : savers) {
             QVERIFY(saver->waitForFinished(280000));
             const QByteArray output = saver->readAllStandardOutput();
+            // The saves that failed, by number and code ("0 TIME" for each one that did not).
+            QStringList failed;
+            const QList<QByteArray> lines = output.split('\n');
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (!lines[i].isEmpty() && !lines[i].startsWith("0 "))
+                    failed << QString("guardado %1: %2").arg(i).arg(QString(lines[i]));
+            }
             QVERIFY2(
                 saver->exitStatus() == QProcess::NormalExit && saver->exitCode() == 0,
                 qPrintable(QString("exit %1/%2: ").arg(saver->exitStatus()).arg(saver->exitCode()) +
-                           saver->readAllStandardError() + output.right(300)));
+                           saver->readAllStandardError() + failed.join("; ")));
             QCOMPARE(output.count('\n'), kSaves);
         }
         const QByteArray bytes = ReadBytes(mounts.Share() + name);
