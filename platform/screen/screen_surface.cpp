@@ -107,6 +107,7 @@ void ScreenSurface::showSurface() {
     activateWindow();
     hideOtherWindows(active);
     waitUntilShown();
+    otherScreens_ = std::make_unique<OtherScreensBlank>(this);
 }
 
 void ScreenSurface::waitUntilShown() {
@@ -196,6 +197,7 @@ void ScreenSurface::Clear(const QRect& area) {
     if (rectangles_.empty()) {
         // Nothing is shown any more: lines left beyond the screen's edges go as well.
         lines_.clear();
+        otherScreens_.reset();
         // Out of the full-screen state first, and the window manager's answer awaited: a
         // compositor may otherwise go on showing the surface's last picture, or one of its own
         // (weston with XWayland does).

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class QScreen;
+
+// The blank of one monitor beside the test screen: a white window in the window system's
+// full-screen state on that monitor. It asks the window system never to give it the keyboard (on X
+// no input focus in its hints and no activation when shown, on Windows no activation by a click);
+// where the window system gives it the keyboard all the same (a Wayland compositor on a click, or
+// where the pointer goes), the test screen is made active again. Clicks on it are swallowed.
+class MonitorBlank : public QWidget {
+  public:
+    MonitorBlank(QScreen* screen, QWidget* testScreen);
+
+    // Whether it stands on its monitor in the full-screen state, shown.
+    bool Shown() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void handBack();
+    QPointer<QWidget> testScreen_;
+    QTimer toFullScreen_;
+    QElapsedTimer waited_;
+};
