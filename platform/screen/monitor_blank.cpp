@@ -3,15 +3,8 @@
 #include <QCloseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
-
-namespace {
-
-// How long the window system may take to show a blank on its monitor before it is put in the
-// full-screen state all the same.
-constexpr int kPlacedWaitMs = 1000;
-
-}  // namespace
 
 MonitorBlank::MonitorBlank(QScreen* screen, QWidget* testScreen)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -25,24 +18,14 @@ MonitorBlank::MonitorBlank(QScreen* screen, QWidget* testScreen)
     // Without a window manager the full-screen state changes nothing: the geometry covers the
     // monitor.
     setGeometry(screen->geometry());
-    // Shown on its monitor first, and in the full-screen state once there: a window manager puts a
-    // window that asks for that state as it first appears on a monitor of its own choice (xfwm4 on
-    // the test screen's, over it).
+    // Not showFullScreen(), which asks for the activation too.
+    setWindowState(Qt::WindowFullScreen);
     show();
-    waited_.start();
-    connect(&toFullScreen_, &QTimer::timeout, this, [this] {
-        const QWindow* window = windowHandle();
-        if ((window == nullptr || !window->isExposed()) && waited_.elapsed() < kPlacedWaitMs)
-            return;
-        toFullScreen_.stop();
-        showFullScreen();
-    });
-    toFullScreen_.start(1);
 }
 
 bool MonitorBlank::Shown() const {
     const QWindow* window = windowHandle();
-    return !toFullScreen_.isActive() && isFullScreen() && window != nullptr && window->isExposed();
+    return isFullScreen() && window != nullptr && window->isExposed();
 }
 
 void MonitorBlank::paintEvent(QPaintEvent* event) {

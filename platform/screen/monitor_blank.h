@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 class QScreen;
@@ -28,6 +26,4 @@ class MonitorBlank : public QWidget {
   private:
     void handBack();
     QPointer<QWidget> testScreen_;
-    QTimer toFullScreen_;
-    QElapsedTimer waited_;
 };
