@@ -1,6 +1,7 @@
 #include "platform/screen/monitor_blank.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -23,9 +24,9 @@ MonitorBlank::MonitorBlank(QScreen* screen, QWidget* testScreen)
     show();
 }
 
-bool MonitorBlank::Shown() const {
+bool MonitorBlank::Settled() const {
     const QWindow* window = windowHandle();
-    return isFullScreen() && window != nullptr && window->isExposed();
+    return isHidden() || (isFullScreen() && window != nullptr && window->isExposed());
 }
 
 void MonitorBlank::paintEvent(QPaintEvent* event) {
@@ -47,6 +48,18 @@ void MonitorBlank::mousePressEvent(QMouseEvent* event) {
 
 // The window manager's Close of a blank changes nothing; the examiner closes the grid.
 void MonitorBlank::closeEvent(QCloseEvent* event) { event->ignore(); }
+
+void MonitorBlank::moveEvent(QMoveEvent*) { keepOffTestScreen(); }
+
+void MonitorBlank::resizeEvent(QResizeEvent*) { keepOffTestScreen(); }
+
+void MonitorBlank::keepOffTestScreen() {
+    // Elsewhere the window system keeps a window where it is asked to; on Wayland its place is
+    // not known at all.
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    if (testScreen_ && isVisible() && geometry().intersects(testScreen_->screen()->geometry()))
+        hide();
+}
 
 void MonitorBlank::handBack() {
     // Once the window system has finished delivering the change it reports.

@@ -14,16 +14,23 @@ class MonitorBlank : public QWidget {
   public:
     MonitorBlank(QScreen* screen, QWidget* testScreen);
 
-    // Whether it stands on its monitor in the full-screen state, shown.
-    bool Shown() const;
+    // Whether the window system has answered: the blank stands on its monitor in the full-screen
+    // state, or it has been taken away from the test screen's.
+    bool Settled() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void handBack();
+    // An X window manager that does not know the blank's monitor puts it in the full-screen state
+    // on one it knows, possibly over the test screen: there it is taken away, never hiding the
+    // grid.
+    void keepOffTestScreen();
     QPointer<QWidget> testScreen_;
 };

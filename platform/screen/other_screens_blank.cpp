@@ -27,12 +27,12 @@ OtherScreensBlank::OtherScreensBlank(QWidget* testScreen) : testScreen_(testScre
         cover();
     });
     // A test screen whose monitor went is moved to another one by the window system.
-    if (QWindow* window = testScreen_->windowHandle())
-        connect(window, &QWindow::screenChanged, this, [this] { cover(); });
+    testScreen_->createWinId();
+    connect(testScreen_->windowHandle(), &QWindow::screenChanged, this, [this] { cover(); });
     cover();
     auto shown = [this] {
         return std::all_of(blanks_.begin(), blanks_.end(), [](const QPointer<MonitorBlank>& blank) {
-            return !blank || blank->Shown();
+            return !blank || blank->Settled();
         });
     };
     QElapsedTimer waited;
@@ -52,6 +52,11 @@ OtherScreensBlank::~OtherScreensBlank() {
         if (blank) AwaitFullScreenLeft(blank, kLeaveAnswerMs);
     }
     for (const QPointer<MonitorBlank>& blank : blanks) delete blank.data();
+}
+
+bool OtherScreensBlank::Holds(const QWidget* window) const {
+    return std::any_of(blanks_.begin(), blanks_.end(),
+                       [window](const QPointer<MonitorBlank>& blank) { return blank == window; });
 }
 
 void OtherScreensBlank::cover() {

@@ -17,10 +17,13 @@ class MonitorBlank;
 // it.
 class OtherScreensBlank : public QObject {
   public:
-    // Covers every monitor but the one the test screen stands on.
+    // Covers every monitor but the one the test screen is to stand on, before it is shown.
     explicit OtherScreensBlank(QWidget* testScreen);
     // Releases every blank.
     ~OtherScreensBlank() override;
+
+    // Whether the window is one of the blanks.
+    bool Holds(const QWidget* window) const;
 
   private:
     // One blank on each monitor that is not the test screen's, none anywhere else.

@@ -102,12 +102,14 @@ void ScreenSurface::showSurface() {
     // screen.
     setGeometry(screen->geometry());
     overlay_->setGeometry(rect());
+    // The other monitors' blanks first: a Wayland compositor gives the keyboard to the window it
+    // shows last.
+    otherScreens_ = std::make_unique<OtherScreensBlank>(this);
     showFullScreen();
     raise();
     activateWindow();
     hideOtherWindows(active);
     waitUntilShown();
-    otherScreens_ = std::make_unique<OtherScreensBlank>(this);
 }
 
 void ScreenSurface::waitUntilShown() {
@@ -137,7 +139,7 @@ void ScreenSurface::hideOtherWindows(QWidget* active) {
     hiddenFocus_ = active ? active->focusWidget() : nullptr;
     hiddenKeyboardCue_ = active && active->testAttribute(Qt::WA_KeyboardFocusChange);
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window == this || !window->isVisible()) continue;
+        if (window == this || !window->isVisible() || otherScreens_->Holds(window)) continue;
         if (window == active) {
             hidden_.insert(hidden_.begin(), window);
         } else {
