@@ -221,7 +221,12 @@ void ScreenSurface::Host(QWidget* dialog, const QPoint& screenPosition) {
     dialog->setParent(this, Qt::Widget);
     // The surface is the window a screen reader finds: it takes the hosted dialog's name.
     setAccessibleName(dialog->accessibleName());
-    dialog->move(mapFromGlobal(screenPosition));
+    QPoint place = mapFromGlobal(screenPosition);
+    // On Wayland a window's place on the screen is not known: the owner's position is counted from
+    // the first monitor's corner whichever monitor it stands on, and on another one would put the
+    // dialog off the surface. There it counts from the surface's corner.
+    if (!rect().contains(place) && rect().contains(screenPosition)) place = screenPosition;
+    dialog->move(place);
     // Beneath the lines' overlay before it is shown, so that showing it damages its own
     // rectangle only (raising the overlay would repaint the whole surface).
     dialog->stackUnder(overlay_);
