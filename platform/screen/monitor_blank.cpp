@@ -1,7 +1,7 @@
 #include "platform/screen/monitor_blank.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -27,6 +27,24 @@ MonitorBlank::MonitorBlank(QScreen* screen, QWidget* testScreen)
 bool MonitorBlank::Settled() const {
     const QWindow* window = windowHandle();
     return isHidden() || (isFullScreen() && window != nullptr && window->isExposed());
+}
+
+bool MonitorBlank::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            // The keys that the window system gives the blank are the subject's keys for the
+            // grid: the test screen's focus has them, as if the test screen held the keyboard.
+            if (QWidget* focus = QApplication::focusWidget();
+                focus != nullptr && testScreen_ && focus->window() == testScreen_) {
+                QCoreApplication::sendEvent(focus, event);
+                return true;
+            }
+            return QWidget::event(event);
+        default:
+            return QWidget::event(event);
+    }
 }
 
 void MonitorBlank::paintEvent(QPaintEvent* event) {
@@ -62,7 +80,11 @@ void MonitorBlank::keepOffTestScreen() {
 }
 
 void MonitorBlank::handBack() {
-    // Once the window system has finished delivering the change it reports.
+    // The program's own active window at once: the grid's focus goes on taking the focus changes
+    // that the keys make. (Its focus comes back as an activation, which no cell counts.)
+    if (testScreen_ && testScreen_->isVisible() && isActiveWindow())
+        QApplication::setActiveWindow(testScreen_);
+    // The window system's keyboard, once it has finished delivering the change it reports.
     QTimer::singleShot(0, testScreen_, [screen = testScreen_] {
         if (screen && screen->isVisible()) screen->activateWindow();
     });

@@ -9,7 +9,10 @@ class QScreen;
 // full-screen state on that monitor. It asks the window system never to give it the keyboard (on X
 // no input focus in its hints and no activation when shown, on Windows no activation by a click);
 // where the window system gives it the keyboard all the same (a Wayland compositor on a click, or
-// where the pointer goes), the test screen is made active again. Clicks on it are swallowed.
+// where the pointer goes), the test screen is made the program's active window again, its keys are
+// passed on to the test screen's focus, and the window system is asked to give the test screen the
+// keyboard back (on Wayland only compositors with the activation protocol can). Clicks on it are
+// swallowed.
 class MonitorBlank : public QWidget {
   public:
     MonitorBlank(QScreen* screen, QWidget* testScreen);
@@ -19,6 +22,7 @@ class MonitorBlank : public QWidget {
     bool Settled() const;
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -3,10 +3,10 @@
 # output, side by side on a 2048x768 Xvfb screen), the program natively or through XWayland.
 # The program opens where the pointer stands, on the second output. While the preliminary task
 # and the test run, the grid is on the main window's output and the other one is blank; the keys
-# reach the grid (through XWayland also after a click on the other output: weston
-# offers no activation protocol, so natively a click there takes the keyboard, which no program
-# can give back); after the test nothing of it is left on either output. Argument:
-# wayland|xwayland.
+# reach the grid, also after a click on the other output, which gives its blank the keyboard
+# (weston offers no activation protocol through which a program could take it back: the blank
+# passes the keys on to the grid); after the test nothing of it is left on either output.
+# Argument: wayland|xwayland.
 source "$(dirname "$0")/lib.sh"
 
 kind=$1
@@ -90,11 +90,10 @@ if [ "$gx" -ge 1024 ]; then grid=2 other=1; else grid=1 other=2; fi
 [ "$kind" = xwayland ] || [ "$grid" -eq 2 ] || fail "la tarea preliminar no está en la salida de la ventana principal"
 expect_white "$other" 0.999 1 "tarea preliminar"
 shot "monitors-$kind-practice"
+# click_other <x> <y>: a click on the other output, the pointer left there, in its bottom-right
+# corner (where no more than its tip shows).
 click_other() {
-    if [ "$kind" = xwayland ]; then
-        xdotool mousemove $(((other - 1) * 1024 + $1)) "$2" click 1
-        park
-    fi
+    xdotool mousemove $(((other - 1) * 1024 + $1)) "$2" click 1 mousemove $((other * 1024 - 1)) 767
 }
 click_other 500 400
 xdotool key --delay 120 Tab Tab Tab   # 01 (a miss), 00, 01: the task ends
