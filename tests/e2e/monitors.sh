@@ -7,6 +7,7 @@
 # is covered at once and a monitor removed is released; after the test no blank is left. Argument:
 # the program (vadov).
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/desktop_lib.sh"
 
 program=${1:-vadov}
 read -r SCREEN_W SCREEN_H <<<"$(xdotool getdisplaygeometry)"
@@ -20,8 +21,7 @@ monitor set B 1024x768+1024+0
 export HOME="$WORK/home"
 mkdir -p "$HOME"
 openbox --sm-disable >"$WORK/wm.log" 2>&1 &
-WM_PID=$!
-trap 'kill "$WM_PID" 2>/dev/null || true; cleanup' EXIT
+DESKTOP_PIDS+=($!)
 end=$(($(now_ms) + 20000))
 until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
     [ "$(now_ms)" -lt "$end" ] || fail "openbox no arranca"
@@ -51,17 +51,11 @@ expect() {
 }
 # grid_on_b <when>: the grid stands on monitor B.
 grid_on_b() {
-    local w h x y
-    read -r w h x y <<<"$(grid_box)" || true
+    local w x
+    read -r w _ x _ <<<"$(grid_box)" || true
     [ -n "${x:-}" ] && [ "$x" -ge 1024 ] && [ $((x + w)) -le 2048 ] ||
         { shot "$1"; fail "$1: la cuadrícula no está en el monitor de la ventana principal ($(grid_box))"; }
 }
-# grid_box and numbered_cells look at the whole screen.
-grid_box() {
-    xwd -root -silent | convert xwd:- -fill white +opaque '#B6B6B6' -format '%@' info: 2>/dev/null |
-        sed -n 's/^\([0-9]*\)x\([0-9]*\)+\([0-9]*\)+\([0-9]*\)$/\1 \2 \3 \4/p'
-}
-
 start_time=$(now_ms)
 start_program "$program"
 continue_about_box

@@ -9,6 +9,7 @@
 # the keys on to the grid); after the test nothing of it is left on either output.
 # Arguments: weston|sway, wayland|xwayland.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/desktop_lib.sh"
 
 compositor=$1 kind=$2
 read -r SCREEN_W SCREEN_H <<<"$(xdotool getdisplaygeometry)"
@@ -22,8 +23,7 @@ weston)
     socket="vadov-e2e-$$"
     weston --backend=x11-backend.so --socket="$socket" --output-count=2 --width=1024 \
         --height=768 --idle-time=0 --xwayland --log="$WORK/weston.log" &
-    COMPOSITOR_PID=$!
-    trap 'kill "$COMPOSITOR_PID" 2>/dev/null || true; cleanup' EXIT
+    DESKTOP_PIDS+=($!)
     second_title="Weston Compositor - screen1"
     ;;
 sway)
@@ -54,8 +54,7 @@ sway)
     "${as_user[@]}" env -i "DISPLAY=$DISPLAY" "${auth[@]}" "XDG_RUNTIME_DIR=$sway_dir" "HOME=$sway_dir" \
         WLR_BACKENDS=x11 WLR_X11_OUTPUTS=2 WLR_RENDERER=pixman \
         sway -c "$WORK/sway.conf" >"$WORK/sway.log" 2>&1 &
-    COMPOSITOR_PID=$!
-    trap 'kill "$COMPOSITOR_PID" 2>/dev/null || true; cleanup' EXIT
+    DESKTOP_PIDS+=($!)
     ;;
 esac
 # second_output: the X window of the compositor's second output: weston's by its title; sway's
@@ -141,7 +140,7 @@ until [ "$(numbered_cells)" -eq 2 ]; do
     sleep 0.05
 done
 wait_still
-read -r _ _ gx _ <<<"$(xwd -root -silent | convert xwd:- -fill white +opaque '#B6B6B6' -format '%@' info: | tr 'x+' '  ')"
+read -r _ _ gx _ <<<"$(grid_box)"
 # The grid's output, and the other one.
 if [ "$gx" -ge 1024 ]; then grid=2 other=1; else grid=1 other=2; fi
 if [ "$compositor" = weston ] && [ "$kind" = wayland ]; then
