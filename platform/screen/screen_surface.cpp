@@ -102,6 +102,9 @@ void ScreenSurface::showSurface() {
     // screen.
     setGeometry(screen->geometry());
     overlay_->setGeometry(rect());
+    // The other monitors' blanks first: a Wayland compositor gives the keyboard to the window it
+    // shows last.
+    otherScreens_ = std::make_unique<OtherScreensBlank>(this);
     showFullScreen();
     raise();
     activateWindow();
@@ -136,7 +139,7 @@ void ScreenSurface::hideOtherWindows(QWidget* active) {
     hiddenFocus_ = active ? active->focusWidget() : nullptr;
     hiddenKeyboardCue_ = active && active->testAttribute(Qt::WA_KeyboardFocusChange);
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window == this || !window->isVisible()) continue;
+        if (window == this || !window->isVisible() || otherScreens_->Holds(window)) continue;
         if (window == active) {
             hidden_.insert(hidden_.begin(), window);
         } else {
@@ -196,6 +199,7 @@ void ScreenSurface::Clear(const QRect& area) {
     if (rectangles_.empty()) {
         // Nothing is shown any more: lines left beyond the screen's edges go as well.
         lines_.clear();
+        otherScreens_.reset();
         // Out of the full-screen state first, and the window manager's answer awaited: a
         // compositor may otherwise go on showing the surface's last picture, or one of its own
         // (weston with XWayland does).
@@ -217,7 +221,12 @@ void ScreenSurface::Host(QWidget* dialog, const QPoint& screenPosition) {
     dialog->setParent(this, Qt::Widget);
     // The surface is the window a screen reader finds: it takes the hosted dialog's name.
     setAccessibleName(dialog->accessibleName());
-    dialog->move(mapFromGlobal(screenPosition));
+    QPoint place = mapFromGlobal(screenPosition);
+    // On Wayland a window's place on the screen is not known: the owner's position is counted from
+    // the first monitor's corner whichever monitor it stands on, and on another one would put the
+    // dialog off the surface. There it counts from the surface's corner.
+    if (!rect().contains(place) && rect().contains(screenPosition)) place = screenPosition;
+    dialog->move(place);
     // Beneath the lines' overlay before it is shown, so that showing it damages its own
     // rectangle only (raising the overlay would repaint the whole surface).
     dialog->stackUnder(overlay_);

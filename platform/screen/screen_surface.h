@@ -4,7 +4,10 @@
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
+#include <memory>
 #include <vector>
+
+#include "platform/screen/other_screens_blank.h"
 
 // The screen surface: a frameless window in the window system's full-screen state, on the screen
 // of the program's active window, that shows what display contexts draw. Blanks drawn in copy
@@ -12,8 +15,9 @@
 // lines are painted last, over the dialogs too. While it is shown the program's other windows
 // are hidden, so that no task list, window switcher or click can bring one of them over it or
 // give it input; when it goes they come back, the one that was active active again with its
-// focus where it was. While it is shown it keeps the screen: taken out of the full-screen state or
-// minimized by the window manager (its keys do), it takes the screen back at once.
+// focus where it was. The other monitors show blanks of their own meanwhile. While it is shown it
+// keeps the screen: taken out of the full-screen state or minimized by the window manager (its
+// keys do), it takes the screen back at once.
 class ScreenSurface : public QWidget {
   public:
     static ScreenSurface& Instance();
@@ -69,4 +73,5 @@ class ScreenSurface : public QWidget {
     QPointer<QWidget> hiddenFocus_;
     bool hiddenKeyboardCue_ = false;
     bool retaking_ = false;  // the full-screen state asked for again, the answer awaited
+    std::unique_ptr<OtherScreensBlank> otherScreens_;  // while shown
 };
