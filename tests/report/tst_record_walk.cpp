@@ -3,14 +3,31 @@
 // position gives, with the text of each field as the line holds it.
 
 #include <QtTest>
+#include <random>
 
 #include "engine/test_run.h"
+#include "report/plain_number.h"
 #include "report_fixture.h"
 #include "storage/results_format.h"
 
 using namespace reporttest;
 
 namespace {
+
+// A number as the program writes it, told one character at a time.
+bool PlainField(std::string_view field) {
+    std::size_t i = !field.empty() && field[0] == '-' ? 1 : 0, digits = 0, separators = 0;
+    for (; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == ',' || c == '.')
+            ++separators;
+        else
+            return false;
+    }
+    return digits > 0 && separators <= 1;
+}
 
 std::string_view View(const QByteArray& bytes) {
     return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -64,6 +81,39 @@ class RecordWalkTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // The number fields of a line told all at once, 64 bytes at a time, agree with each field
+    // told alone: lines of random fields, plain and not, that cross the 64-byte words at every
+    // place, a field's fault (no digit, two separators, a "-" inside, an empty field, another
+    // character) anywhere in them, with the line's following bytes not part of it.
+    void numberFieldsAtOnce() {
+        const std::vector<std::string> pieces = {
+            "5", "0,00",  "271,32", "-1,95", "12.5", ",5", "5,", "123456789012345678", "0", "", "-",
+            ",", "1,2,3", "--1",    "1-",    "x",    " 1", "1\n"};
+        std::mt19937 random(20270103);
+        std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1), count(1, 60);
+        std::uniform_int_distribution<int> plainOnly(0, 2);
+        int plainLines = 0, otherLines = 0;
+        for (int i = 0; i < 20000; ++i) {
+            const bool plain = plainOnly(random) != 0;
+            std::string line;
+            bool expected = true;
+            const std::size_t n = count(random);
+            for (std::size_t f = 0; f < n; ++f) {
+                std::string field = pieces[piece(random)];
+                if (plain && !PlainField(field)) field = "3,14";
+                expected = expected && PlainField(field);
+                line += (f == 0 ? "" : "\t") + field;
+            }
+            (expected ? plainLines : otherLines)++;
+            // What follows the span in memory is a digit: it must not count as the last field's.
+            const std::string bytes = line + "7\t";
+            QVERIFY2(AllPlainNumbers(std::string_view(bytes.data(), line.size())) == expected,
+                     line.c_str());
+        }
+        QVERIFY(plainLines > 1000 && otherLines > 1000);
+        QVERIFY(!AllPlainNumbers(""));
+    }
+
     void walk_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("layout");
