@@ -6,11 +6,16 @@ namespace {
 constexpr Hundredths kBound = 1'000'000'000'000'000;  // 10^13 s
 }  // namespace
 
+// Rounded half away from zero as std::round does, without its call: a table reads a hundred of
+// these a record. Within the bound the scaled time converts to an integer exactly once its
+// fraction is gone, and that fraction (exact in a double) tells which way to round.
 Hundredths ToHundredths(double seconds) {
-    const double scaled = std::round(seconds * 100);
+    const double scaled = seconds * 100;
     if (!(scaled < static_cast<double>(kBound))) return std::isnan(scaled) ? 0 : kBound;
     if (!(scaled > -static_cast<double>(kBound))) return -kBound;
-    return static_cast<Hundredths>(scaled);
+    const auto whole = static_cast<Hundredths>(scaled);  // towards zero
+    const double fraction = scaled - static_cast<double>(whole);
+    return whole + (fraction >= 0.5) - (fraction <= -0.5);
 }
 
 Hundredths RoundedQuotient(Hundredths numerator, Hundredths denominator) {

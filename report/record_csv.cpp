@@ -48,29 +48,33 @@ char* WritePlainNumber(std::string_view field, char decimal, char* out) {
 // WritePlainNumber for a field of at most 16 characters without a "-", whose 16 bytes from its
 // start can all be read: the field is looked at and written at once, with no branch per field
 // length. Writes 16 bytes at out (those after the cell are left for the next one) and gives the
-// cell's end; nullptr when the field is not a plain number.
+// cell's end; nullptr when the field is not a plain number. reached tells whether it holds a
+// digit 1 to 9 (reads as a number above 0), seen in the same bytes.
 [[gnu::always_inline]] inline char* WriteShortPlainNumber(const char* field, std::size_t length,
-                                                          char decimal, char* out) {
+                                                          char decimal, char* out, bool& reached) {
     const ShortField f = ClassifyShortField(field, length);
     if (!f.plain) return nullptr;
     const __m128i written = _mm_or_si128(_mm_andnot_si128(f.separator, f.bytes),
                                          _mm_and_si128(f.separator, _mm_set1_epi8(decimal)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), written);
+    const __m128i nonZero = _mm_and_si128(_mm_cmpgt_epi8(f.bytes, _mm_set1_epi8('0')),
+                                          _mm_cmplt_epi8(f.bytes, _mm_set1_epi8('9' + 1)));
+    reached = (static_cast<unsigned>(_mm_movemask_epi8(nonZero)) & ((1u << length) - 1)) != 0;
     return out + length;
 }
 #endif
 
 // The cell of a field that lies in line (the record's whole line, or empty) when it is a short
-// plain number; nullptr otherwise.
+// plain number; nullptr otherwise. reached as for WriteShortPlainNumber.
 [[gnu::always_inline]] inline char* WriteCellInLine(std::string_view field, std::string_view line,
-                                                    char decimal, char* out) {
+                                                    char decimal, char* out, bool& reached) {
 #if defined(__SSE2__)
     // 16 bytes of the line from the field's start can be read.
-    if (!line.empty() && field.size() <= 16 && field.data() + 16 <= line.data() + line.size() &&
-        field.front() != '-')
-        return WriteShortPlainNumber(field.data(), field.size(), decimal, out);
+    if (!line.empty() && !field.empty() && field.size() <= 16 &&
+        field.data() + 16 <= line.data() + line.size() && field.front() != '-')
+        return WriteShortPlainNumber(field.data(), field.size(), decimal, out, reached);
 #else
-    (void)field, (void)line, (void)decimal, (void)out;
+    (void)field, (void)line, (void)decimal, (void)out, (void)reached;
 #endif
     return nullptr;
 }
@@ -154,7 +158,8 @@ char* RecordCsv::Number(const RecordReader& reader, int index, std::string_view 
     *out++ = separator_;
     if (index >= reader.FieldCount()) return out;  // a field the record lacks: an empty cell
     const std::string_view field = reader.FieldText(index);
-    if (char* end = WriteCellInLine(field, line, decimal_, out)) return end;
+    bool reached = false;
+    if (char* end = WriteCellInLine(field, line, decimal_, out, reached)) return end;
     if (char* end = WritePlainNumber(field, decimal_, out)) return end;
     NumberCell(field, style_, cell_);
     return std::copy(cell_.begin(), cell_.end(), out);
@@ -180,9 +185,11 @@ bool RecordCsv::Record(const std::string& file, const RecordReader& reader,
     for (int index = kFirstTimeField; index < kCorrectionField; ++index) {
         char* const cell = out + 1;
         if (allTimes) {
-            if (char* end = WriteCellInLine(reader.FieldText(index), line, decimal_, cell)) {
+            bool reached = false;
+            if (char* end =
+                    WriteCellInLine(reader.FieldText(index), line, decimal_, cell, reached)) {
                 *out = separator_;
-                out = ShowsReached(cell, end) ? end : cell;
+                out = reached ? end : cell;
                 continue;
             }
         }

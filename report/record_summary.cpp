@@ -1,5 +1,7 @@
 #include "report/record_summary.h"
 
+#include <algorithm>
+
 #include "report/plain_number.h"
 #include "report/record_edition.h"
 #include "storage/windows1252.h"
@@ -84,7 +86,16 @@ std::string ForeignReason(const RecordReader& reader) {
     const bool utf8 = HoldsUtf8(reader.FieldText(0));
     int notNumbers = 0, firstNotNumber = 0;
     std::string text;
-    for (int i = 0; i < fields; ++i) {
+    // The number fields follow one another in the line: all of them at once when the line is
+    // whole and each is a plain number, as in the program's own records.
+    const int lastNumber = std::min(fields, kPracticeField + 1) - 1;
+    const bool allPlain = !line.empty() && lastNumber >= kTotalField &&
+                          AllPlainNumbers(std::string_view(
+                              reader.FieldText(kTotalField).data(),
+                              static_cast<std::size_t>(reader.FieldText(lastNumber).data() +
+                                                       reader.FieldText(lastNumber).size() -
+                                                       reader.FieldText(kTotalField).data())));
+    for (int i = allPlain ? fields : 0; i < fields; ++i) {
         const std::string_view field = reader.FieldText(i);
         if (line.empty()) lineFeed = lineFeed || field.find('\n') != field.npos;
         if (i >= kTotalField && i <= kPracticeField && !IsPlainNumberIn(field, line) &&

@@ -15,16 +15,18 @@ int main(int argc, char** argv) {
     }
     const std::string path = argv[1];
     std::vector<std::string> texts;
-    int code = ListRecordsInFile(path, texts);
+    ListedText listed;
+    int code = ListRecordsInFile(path, texts, &listed);
     if (code != 0) {
         std::fprintf(stderr, "listing failed: I/O result %d\n", code);
         return 1;
     }
     TTestRun run;
     if (!texts.empty()) {
-        code =
-            ReadRecordFromFile(path, static_cast<int>(texts.size()) - 1, run, RecordLayout::Full);
-        if (code != 0) {
+        bool changed = false;
+        code = ReadListedRecordFromFile(path, static_cast<int>(texts.size()) - 1, run,
+                                        RecordLayout::Full, listed, changed);
+        if (code != 0 || changed) {
             std::fprintf(stderr, "reading failed: I/O result %d\n", code);
             return 1;
         }

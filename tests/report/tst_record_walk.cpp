@@ -3,14 +3,34 @@
 // position gives, with the text of each field as the line holds it.
 
 #include <QtTest>
+#include <cmath>
+#include <limits>
+#include <random>
 
 #include "engine/test_run.h"
+#include "report/hundredths.h"
+#include "report/plain_number.h"
 #include "report_fixture.h"
 #include "storage/results_format.h"
 
 using namespace reporttest;
 
 namespace {
+
+// A number as the program writes it, told one character at a time.
+bool PlainField(std::string_view field) {
+    std::size_t i = !field.empty() && field[0] == '-' ? 1 : 0, digits = 0, separators = 0;
+    for (; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == ',' || c == '.')
+            ++separators;
+        else
+            return false;
+    }
+    return digits > 0 && separators <= 1;
+}
 
 std::string_view View(const QByteArray& bytes) {
     return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -64,6 +84,80 @@ class RecordWalkTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // The number fields of a line told all at once, 64 bytes at a time, agree with each field
+    // told alone: lines of random fields, plain and not, that cross the 64-byte words at every
+    // place, a field's fault (no digit, two separators, a "-" inside, an empty field, another
+    // character) anywhere in them, with the line's following bytes not part of it.
+    // A time in hundredths is rounded half away from zero, as std::round rounds, and held at
+    // ±10^15 hundredths: times as files hold them, the halves between two hundredths, either
+    // side of a half by one step of the double, and values near the bound and past it.
+    void hundredthsRoundedAsStdRound() {
+        constexpr double kBound = 1e15;
+        const auto expected = [&](double seconds) -> Hundredths {
+            const double scaled = std::round(seconds * 100);
+            if (std::isnan(scaled)) return 0;
+            return static_cast<Hundredths>(std::clamp(scaled, -kBound, kBound));
+        };
+        std::vector<double> times = {0.0,
+                                     -0.0,
+                                     0.005,
+                                     -0.005,
+                                     0.004999999999999999,
+                                     2.675,
+                                     1.005,
+                                     -1.005,
+                                     kBound / 100,
+                                     -kBound / 100,
+                                     std::nextafter(kBound / 100, 0.0),
+                                     (kBound - 0.5) / 100,
+                                     1e300,
+                                     -1e300,
+                                     std::numeric_limits<double>::infinity(),
+                                     -std::numeric_limits<double>::infinity(),
+                                     std::numeric_limits<double>::quiet_NaN()};
+        std::mt19937 random(20270103);
+        std::uniform_int_distribution<long long> cents(-1'000'000, 1'000'000);
+        std::uniform_real_distribution<double> wide(-2e13, 2e13);
+        for (int i = 0; i < 20000; ++i) {
+            const double half = (static_cast<double>(cents(random)) + 0.5) / 100;
+            times.insert(times.end(),
+                         {static_cast<double>(cents(random)) / 100, half,
+                          std::nextafter(half, 1e300), std::nextafter(half, -1e300), wide(random)});
+        }
+        for (double t : times) {
+            QVERIFY2(ToHundredths(t) == expected(t), QByteArray::number(t, 'g', 17).constData());
+        }
+    }
+
+    void numberFieldsAtOnce() {
+        const std::vector<std::string> pieces = {
+            "5", "0,00",  "271,32", "-1,95", "12.5", ",5", "5,", "123456789012345678", "0", "", "-",
+            ",", "1,2,3", "--1",    "1-",    "x",    " 1", "1\n"};
+        std::mt19937 random(20270103);
+        std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1), count(1, 60);
+        std::uniform_int_distribution<int> plainOnly(0, 2);
+        int plainLines = 0, otherLines = 0;
+        for (int i = 0; i < 20000; ++i) {
+            const bool plain = plainOnly(random) != 0;
+            std::string line;
+            bool expected = true;
+            const std::size_t n = count(random);
+            for (std::size_t f = 0; f < n; ++f) {
+                std::string field = pieces[piece(random)];
+                if (plain && !PlainField(field)) field = "3,14";
+                expected = expected && PlainField(field);
+                line += (f == 0 ? "" : "\t") + field;
+            }
+            (expected ? plainLines : otherLines)++;
+            // What follows the span in memory is a digit: it must not count as the last field's.
+            const std::string bytes = line + "7\t";
+            QVERIFY2(AllPlainNumbers(std::string_view(bytes.data(), line.size())) == expected,
+                     line.c_str());
+        }
+        QVERIFY(plainLines > 1000 && otherLines > 1000);
+        QVERIFY(!AllPlainNumbers(""));
+    }
+
     void walk_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("layout");
