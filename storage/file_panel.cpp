@@ -60,7 +60,10 @@ void FilePanel::FocusFileName() {
 }
 
 void FilePanel::FileNameChanged(int notification) {
+    // The box tells of a cut after the change that the cut text made.
+    if (notification == EN_MAXTEXT) nameCut_ = true;
     if (notification != EN_CHANGE) return;
+    nameCut_ = false;
     window_.Item(ID_RUN_TEST).Enable(!window_.Item(ID_FILE_NAME).GetText(1).empty());
 }
 

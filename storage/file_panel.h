@@ -18,6 +18,9 @@ class FilePanel {
     void FocusFileName();
     void FileNameChanged(int notification);
     void DirListNotify(int notification);
+    // Whether the file name box holds a name that its limit cut (typed, pasted or set longer
+    // than it takes) and that has not been changed since: it names another file than meant.
+    bool NameCut() const { return nameCut_; }
 
     std::string PathText;
     std::string NamePattern;
@@ -25,6 +28,7 @@ class FilePanel {
   private:
     TDialog& window_;
     const char* startPattern_;
+    bool nameCut_ = false;
 };
 
 // The position just after the last directory separator of a path, or after a drive's ":" where

@@ -55,3 +55,10 @@ std::string EventsFailureText(int code) {
     return "Los tiempos se han grabado, pero no los sucesos del test (fichero .eventos.csv): " +
            IoErrorText(code);
 }
+
+std::string NameCutText(int limit) {
+    return "El nombre escrito en «Fichero:» tiene más de " + std::to_string(limit) +
+           " caracteres y se ha cortado: no se ha grabado nada, porque lo que queda nombra otro "
+           "fichero. Elija la carpeta en la lista «Directorios:» y escriba en «Fichero:» solo el "
+           "nombre del fichero";
+}

@@ -21,3 +21,7 @@ std::string WriteFailureText();
 // The message for a save whose record was written but whose events file could not be: the
 // record stays, so the times of the test are not lost for want of the events.
 std::string EventsFailureText(int code);
+
+// The message for a save refused because the file name box cut a longer name at its limit of
+// that many characters.
+std::string NameCutText(int limit);

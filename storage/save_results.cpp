@@ -29,6 +29,11 @@ std::string saveTimeText() {
 }  // namespace
 
 void SaveResults(TDialog& window, FilePanel& panel, RecordLayout layout) {
+    // What the box kept of a longer name names another file: a new one, or another's records.
+    if (panel.NameCut()) {
+        MessageBoxOk(&window, NameCutText(kFileNameLength), "VADOV - Grabar Datos");
+        return;
+    }
     // The expanded name is never cut: a cut path would name another file.
     panel.PathText = FullPathName(window.Item(ID_FILE_NAME).GetText(kFileNameLength));
     const bool overwrite = window.Item(ID_APPEND).GetCheck() != BF_CHECKED;

@@ -16,6 +16,7 @@
 
 #include "platform/base/qt_bridge.h"
 #include "platform/dialogs/control_captions.h"
+#include "platform/dialogs/edit_limit.h"
 #include "platform/dialogs/modal_hand_back.h"
 #include "platform/dialogs/program_buttons.h"
 #include "platform/dialogs/radio_accessible.h"
@@ -433,8 +434,10 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
             if (c->tpl->kind == ControlKind::Edit && QtOnlyEditingKey(key)) return true;
             const int code = CharacterCode(key);
             if (code >= 0 && c->object && !c->object->WMChar(code)) return true;
-            return false;
+            return limitedInsert(c, watched, event);
         }
+        case QEvent::Drop:
+            return limitedInsert(c, watched, event);
         case QEvent::InputMethod:
             return c->tpl->kind == ControlKind::Edit &&
                    composedText(c, static_cast<QInputMethodEvent*>(event));
@@ -473,14 +476,26 @@ bool DialogWindow::composedText(ControlWidget* c, QInputMethodEvent* event) {
     const QString composed = event->commitString();
     QInputMethodEvent rest(event->preeditString(), event->attributes());
     QCoreApplication::sendEvent(edit, &rest);
+    bool cut = false;
     for (const QChar ch : composed) {
         if (!Live() || c->widget != edit) break;
         const char16_t unicode = ch.unicode();
         if (unicode < 32 || unicode == 127) continue;
         const int code = unicode <= 255 ? unicode : '?';
         if (c->object && !c->object->WMChar(code)) continue;
+        cut = cut || CutAtLimit(*edit, 1);
         edit->insert(QString(ch));
     }
+    if (cut && Live() && c->widget == edit) dialog->DeliverCommand(c->tpl->id, EN_MAXTEXT);
+    return true;
+}
+
+bool DialogWindow::limitedInsert(ControlWidget* c, QObject* watched, QEvent* event) {
+    auto* edit = qobject_cast<QLineEdit*>(c->widget);
+    if (edit == nullptr || watched != edit || !EventCutAtLimit(*edit, *event)) return false;
+    // The edit takes what fits first; its parent hears of the cut once the text is as it stays.
+    static_cast<QObject*>(edit)->event(event);
+    if (Live() && c->widget == edit) dialog->DeliverCommand(c->tpl->id, EN_MAXTEXT);
     return true;
 }
 

@@ -51,6 +51,9 @@ struct DialogWindow : public QWidget {
     bool dialogKey(QKeyEvent* event, ControlWidget* focused);
     bool mnemonic(QChar letter);
     bool composedText(ControlWidget* c, QInputMethodEvent* event);
+    // Text typed, pasted or dropped into an edit that its length limit cuts: the edit takes
+    // what fits, then the dialog is told (EN_MAXTEXT). False when the event is none of these.
+    bool limitedInsert(ControlWidget* c, QObject* watched, QEvent* event);
     void passActivationOn();
 };
 

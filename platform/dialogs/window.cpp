@@ -44,7 +44,9 @@ void TControl::SetText(const std::string& text) {
     if (!widget_ || !widget_->widget) return;
     const QString q = ToQt(text);
     if (auto* edit = AsEdit(widget_)) {
+        const bool cut = q.size() > edit->maxLength();
         edit->setText(q);
+        if (cut && parent_ && parent_->HasWindow()) parent_->DeliverCommand(id_, EN_MAXTEXT);
     } else if (auto* button = AsButton(widget_)) {
         button->setText(q);
         button->setAccessibleName(q);

@@ -18,6 +18,7 @@ enum Notification {
     LBN_DBLCLK = 2,
     LBN_KILLFOCUS = 5,
     EN_CHANGE = 0x300,
+    EN_MAXTEXT = 0x501,  // an edit's length limit cut text typed, pasted or set into it
 };
 enum CheckState { BF_UNCHECKED = 0, BF_CHECKED = 1 };
 
@@ -55,7 +56,8 @@ class TControl {
     // Called once the control's window exists.
     virtual void SetupWindow();
 
-    // Text (UTF-8). GetText reads at most maxChars characters.
+    // Text (UTF-8). GetText reads at most maxChars characters. Text longer than an edit's
+    // limit is cut to it, and the dialog is told (EN_MAXTEXT).
     void SetText(const std::string& text);
     // The name assistive technology gives the control, where its text does not name it.
     void SetAccessibleName(const std::string& name);

@@ -20,6 +20,7 @@ using namespace storageui;
 namespace {
 
 constexpr int kFileName = 100;
+constexpr int kDirectoryList = 103;
 constexpr int kAppend = 111;
 constexpr int kOverwrite = 112;
 constexpr int kSave = 131;
@@ -228,6 +229,95 @@ class SaveResultsTest : public QObject {
             const QMap<QString, QByteArray> files = Files(scratch.Path());
             QCOMPARE(files.size(), 3);  // the two directories and the file
             QVERIFY(files.contains(path));
+            ran = true;
+        });
+        QCOMPARE(rc, 0);
+        QVERIFY(ran);
+    }
+
+    // A name longer than the box's 79 characters, however it comes into the box: the box keeps
+    // the first 79 and "Grabar" says so and writes nothing, since they name another file. Once
+    // the examiner changes the name, it saves under the name the box shows.
+    void nameCutAtTheBoxLimit_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("length");
+        for (const char* how : {"typed", "pasted", "composed"}) {
+            for (int length : {79, 80, 86}) {
+                QTest::addRow("%s, %d characters", how, length) << QString(how) << length;
+            }
+        }
+    }
+    void nameCutAtTheBoxLimit() {
+        QFETCH(QString, how);
+        QFETCH(int, length);
+        Scratch scratch;
+        QVERIFY(scratch.Ok());
+        const QString prefix = QStringLiteral("resultados-de-la-consulta-");
+        const QString name =
+            prefix + QString(length - prefix.size() - 4, QLatin1Char('x')) + QStringLiteral(".tbl");
+        QCOMPARE(name.size(), length);
+        const bool cut = length > 79;
+        bool ran = false;
+        const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
+            SetResults(TestRun, 3);
+            auto* box = Control<QLineEdit>(&main, kFileName);
+            QTRY_VERIFY(box->hasFocus());
+            QCOMPARE(box->selectedText(), QStringLiteral("*.tbl"));  // replaced by what comes
+            if (how == "typed") {
+                QTest::keyClicks(box, name);
+            } else if (how == "pasted") {
+                QApplication::clipboard()->setText(name);
+                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QInputMethodEvent composed;
+                composed.setCommitString(name);
+                QCoreApplication::sendEvent(box, &composed);
+            }
+            QCOMPARE(box->text(), name.left(79));
+            QVERIFY(Click(&main, kOverwrite));
+            QVERIFY(Click(&main, kSave));
+            const QByteArray record = Record(KeyText(main));
+            if (!cut) {
+                QVERIFY(scratch.messages.empty());
+                QCOMPARE(ReadBytes(scratch.File(name)), record);
+                ran = true;
+                return;
+            }
+            QCOMPARE(scratch.messages.size(), std::size_t{1});
+            QCOMPARE(scratch.messages[0].caption, kCaption);
+            QCOMPARE(scratch.messages[0].text, QString::fromStdString(NameCutText(79)));
+            QVERIFY(Files(scratch.Path()).isEmpty());
+            // The examiner shortens the name: it is the name the box shows, saved as it is.
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QVERIFY(Click(&main, kSave));
+            QCOMPARE(scratch.messages.size(), std::size_t{1});
+            QCOMPARE(ReadBytes(scratch.File(name.left(78))), record);
+            QCOMPARE(Files(scratch.Path()).size(), 1);
+            ran = true;
+        });
+        QCOMPARE(rc, 0);
+        QVERIFY(ran);
+    }
+
+    // A directory's name that the list puts into the box longer than the box takes: the same
+    // notice, and nothing is written.
+    void nameCutFromTheDirectoryList() {
+        Scratch scratch;
+        QVERIFY(scratch.Ok());
+        const QString directory = QString(76, QLatin1Char('d'));
+        QVERIFY(QDir(scratch.Path()).mkdir(directory));
+        bool ran = false;
+        const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
+            auto* dirs = Control<QListWidget>(&main, kDirectoryList);
+            const int row = RowOf(dirs, "[" + directory + "]");
+            QVERIFY(row >= 0);
+            ClickRow(dirs, row);
+            QCOMPARE(Control<QLineEdit>(&main, kFileName)->text(),
+                     (directory + QStringLiteral("/*.tbl")).left(79));
+            QVERIFY(Click(&main, kSave));
+            QCOMPARE(scratch.messages.size(), std::size_t{1});
+            QCOMPARE(scratch.messages[0].text, QString::fromStdString(NameCutText(79)));
+            QCOMPARE(Files(scratch.Path()).size(), 1);  // the directory alone
             ran = true;
         });
         QCOMPARE(rc, 0);
