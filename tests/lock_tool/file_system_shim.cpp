@@ -7,7 +7,11 @@
 //   VADOV_SHIM_SLOW_WRITE_MS=N  every write to a regular file first waits N milliseconds, as on
 //                               a slow network file system;
 //   VADOV_SHIM_NO_READ_WRITE=1  opens for reading and writing at once fail with EOPNOTSUPP, as
-//                               on a desktop's gvfs mount.
+//                               on a desktop's gvfs mount;
+//   VADOV_SHIM_FSYNC_EIO=1      every flush of a regular file (fsync, fdatasync) fails with EIO,
+//                               as on a medium that failed or a share whose server went away;
+//   VADOV_SHIM_SLOW_RENAME_MS=N every rename first waits N milliseconds, so that another program
+//                               can act in the moment a file is put in another's place.
 //
 // Nothing else is changed; every call goes on to the C library.
 
@@ -38,15 +42,30 @@ bool IsLockCommand(int command) {
            command == F_OFD_SETLKW;
 }
 
+void Pause(long ms) {
+    timespec pause{ms / 1000, (ms % 1000) * 1000000};
+    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+}
+
 void SlowDown(int fd) {
     const char* value = std::getenv("VADOV_SHIM_SLOW_WRITE_MS");
     if (value == nullptr) return;
     const long ms = std::atol(value);
     struct stat st;
     if (ms <= 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
-    timespec pause{ms / 1000, (ms % 1000) * 1000000};
-    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-    }
+    Pause(ms);
+}
+
+void SlowRename() {
+    const char* value = std::getenv("VADOV_SHIM_SLOW_RENAME_MS");
+    if (value != nullptr && std::atol(value) > 0) Pause(std::atol(value));
+}
+
+// Whether a flush of fd is to fail: only regular files, so that a directory's flush goes on.
+bool FlushFails(int fd) {
+    struct stat st;
+    return Set("VADOV_SHIM_FSYNC_EIO") && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 using FcntlFn = int (*)(int, int, ...);
@@ -146,5 +165,37 @@ ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
 ssize_t pwrite64(int fd, const void* data, size_t size, off_t offset) {
     SlowDown(fd);
     return Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64")(fd, data, size, offset);
+}
+
+int fsync(int fd) {
+    if (FlushFails(fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return Next<int (*)(int)>("fsync")(fd);
+}
+
+int fdatasync(int fd) {
+    if (FlushFails(fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return Next<int (*)(int)>("fdatasync")(fd);
+}
+
+int rename(const char* from, const char* to) {
+    SlowRename();
+    return Next<int (*)(const char*, const char*)>("rename")(from, to);
+}
+
+int renameat(int fromDir, const char* from, int toDir, const char* to) {
+    SlowRename();
+    return Next<int (*)(int, const char*, int, const char*)>("renameat")(fromDir, from, toDir, to);
+}
+
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
+    SlowRename();
+    return Next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2")(
+        fromDir, from, toDir, to, flags);
 }
 }

@@ -1,8 +1,9 @@
 // One results file shared as a clinic shares it: many programs saving at once, with locks and
 // on a file system that keeps none; another program replacing or making the file while a save
-// waits or writes; other users of a group folder and of a sticky folder, files with an ACL and
-// with more than one link; programs killed in the middle of "Sobreescribir"; a folder whose
-// path is about as long as a path can be.
+// waits or writes, reading it while a save waits, or appending while an overwrite puts its new
+// file in place; other users of a group folder and of a sticky folder, files with an ACL and
+// with more than one link; programs killed in the middle of "Sobreescribir"; a flush to the
+// disk that fails; a folder whose path is about as long as a path can be.
 
 #include <grp.h>
 #include <pwd.h>
@@ -666,6 +667,109 @@ class TestSharedResultsFile : public QObject {
         const std::string text = IoErrorText(IoCode::NoReadWriteOpen);
         QVERIFY2(text.find("no permite modificar ficheros abiertos") != std::string::npos,
                  text.c_str());
+    }
+
+    // Another program reads the file and holds its shared lock: "Sobreescribir", by a new file
+    // or in place, and "Añadir" wait in the lock's queue until the reader has done, and the
+    // reader finds the old text under the name meanwhile.
+    void saveWaitsForAReader_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("secondLink");
+        QTest::newRow("overwrite by a new file") << "overwrite" << false;
+        QTest::newRow("overwrite in place, a second link") << "overwrite" << true;
+        QTest::newRow("append") << "append" << false;
+    }
+    void saveWaitsForAReader() {
+        QFETCH(QString, mode);
+        QFETCH(bool, secondLink);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("datos.tbl");
+        const QString link = dir.filePath("enlace.tbl");
+        const QByteArray before = SaverRecord("antes") + SaverRecord("antes2", 1);
+        QVERIFY(WriteBytes(path, before));
+        if (secondLink) QCOMPARE(::link(qPrintable(path), qPrintable(link)), 0);
+        struct stat st {};
+        QCOMPARE(::stat(qPrintable(path), &st), 0);
+        TextFile reader;
+        QCOMPARE(reader.OpenRead(Std(path)), 0);
+        QProcess saver;
+        StartSaver(saver, {path, mode, "nuevo"});
+        QTRY_VERIFY_WITH_TIMEOUT(LockWaitedFor(st.st_ino), 3000);
+        QCOMPARE(ReadBytes(path), before);
+        std::string text(before.size() + 1, '\0');
+        std::size_t got = 0;
+        QCOMPARE(reader.Read(text.data(), text.size(), got), 0);
+        QCOMPARE(QByteArray(text.data(), static_cast<qsizetype>(got)), before);
+        QCOMPARE(reader.Close(), 0);
+        QVERIFY(saver.waitForFinished(10000));
+        QCOMPARE(saver.exitCode(), 0);
+        QCOMPARE(ReadBytes(path),
+                 (mode == "append" ? before : QByteArray()) + SaverRecord("nuevo"));
+        if (secondLink) QCOMPARE(ReadBytes(link), ReadBytes(path));
+        QCOMPARE(CopiesIn(dir.path()), QStringList());
+    }
+
+    // The flush of the written text to the disk fails (EIO: a medium that failed, a server
+    // gone): the save is reported as not done, the old file stays byte for byte and no file is
+    // left where there was none, and nothing is left beside it.
+    void failedFlush_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("file");  // "old", "none", or "linked" (a second link)
+        QTest::newRow("overwrite by a new file") << "overwrite"
+                                                 << "old";
+        QTest::newRow("overwrite where there is no file") << "overwrite"
+                                                          << "none";
+        QTest::newRow("overwrite in place, a second link") << "overwrite"
+                                                           << "linked";
+        QTest::newRow("append") << "append"
+                                << "old";
+    }
+    void failedFlush() {
+        QFETCH(QString, mode);
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("datos.tbl");
+        QByteArray before;
+        for (int i = 0; i < 5; ++i) before += SaverRecord(QString("antes%1").arg(i), i);
+        if (file != "none") QVERIFY(WriteBytes(path, before));
+        if (file == "linked") {
+            QCOMPARE(::link(qPrintable(path), qPrintable(dir.filePath("enlace.tbl"))), 0);
+        }
+        const QStringList entries = EntriesOf(dir.path());
+        QByteArray output;
+        QCOMPARE(RunSaver({path, mode, "nuevo"}, Shim({"VADOV_SHIM_FSYNC_EIO=1"}), &output), 1);
+        QCOMPARE(output.split(' ').value(0), QByteArray::number(IoCode::WriteError));
+        QCOMPARE(EntriesOf(dir.path()), entries);
+        if (file == "none") {
+            QVERIFY(!QFileInfo::exists(path));
+        } else {
+            QCOMPARE(ReadBytes(path), before);
+        }
+        if (file == "linked") QCOMPARE(ReadBytes(dir.filePath("enlace.tbl")), before);
+    }
+
+    // "Añadir" by another program in the moment an overwrite puts its new file in the old
+    // one's place (a rename made slow): the append waits for the old file's lock, which the
+    // overwrite keeps until its file is in place, and its record then follows the new one.
+    void appendWhileAnOverwritePutsItsFileInPlace() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("datos.tbl");
+        QVERIFY(WriteBytes(path, SaverRecord("antes") + SaverRecord("antes2", 1)));
+        QProcess overwrite;
+        StartSaver(overwrite, {path, "overwrite", "nuevo"},
+                   Shim({"VADOV_SHIM_SLOW_RENAME_MS=1500"}));
+        // The complete new file has its own name only for the moment of the rename.
+        QTRY_VERIFY_WITH_TIMEOUT(!CopiesIn(dir.path()).isEmpty(), 5000);
+        const SaveOutcome appended =
+            SaveRecordToFile(Std(path), false, SaverRecord("añadido").toStdString());
+        QVERIFY(overwrite.waitForFinished(10000));
+        QCOMPARE(overwrite.exitCode(), 0);
+        QCOMPARE(appended.Code, 0);
+        QCOMPARE(ReadBytes(path), SaverRecord("nuevo") + SaverRecord("añadido"));
+        QCOMPARE(CopiesIn(dir.path()), QStringList());
     }
 
     // A folder whose path leaves no room for a longer name beside the file's: "Sobreescribir"

@@ -1,7 +1,7 @@
 // "Cargar" on real widgets: the file dialog answered or cancelled, the record chooser's list,
 // double clicks that read records behind the open chooser, the keys that close it or do
-// nothing, files that change under the open chooser, another program sharing the file, and a
-// file of 100,000 records.
+// nothing, files that change under the open chooser, another program sharing the file, an
+// early record of a file of several read pieces, and a file of 100,000 records.
 
 #include <QDir>
 #include <QLabel>
@@ -366,6 +366,49 @@ class LoadResultsTest : public QObject {
             QVERIFY(!chooserRun->leftOpen);
             QCOMPARE(TopLevel(QStringLiteral("ELEGIR")), nullptr);
             QVERIFY(main.isVisible());
+            ran = true;
+        });
+        QCOMPARE(rc, 0);
+        QVERIFY(ran);
+    }
+
+    // A file of several read pieces (400 records, some 160 KB): entry 1 lies in the first
+    // piece, yet the check that the file is the one listed reads on to the listed end. The file
+    // unchanged, or only appended to by another program, gives record 1 at once and no message.
+    void earlyRecordOfALargeFile_data() {
+        QTest::addColumn<bool>("appended");
+        QTest::newRow("unchanged") << false;
+        QTest::newRow("appended to by another program") << true;
+    }
+    void earlyRecordOfALargeFile() {
+        QFETCH(bool, appended);
+        constexpr int kCount = 400;
+        Scratch scratch;
+        QVERIFY(scratch.Ok());
+        const QString path = scratch.File(QStringLiteral("largo.tbl"));
+        QByteArray bytes;
+        for (int k = 0; k < kCount; ++k) bytes += Record("r" + QString::number(k), k);
+        QVERIFY(bytes.size() > 2 * 64 * 1024);
+        QVERIFY(WriteBytes(path, bytes));
+        AnswerFileDialog(path, IDOK);
+        bool ran = false;
+        const int rc = RunVadov(AboutAnswer::Continue, [&](TVadovApp&, QWidget& main) {
+            SetResults(TestRun, 900);
+            const auto chooserRun = OnChooser([&](QWidget& chooser) {
+                QCOMPARE(RecordList(chooser)->count(), kCount);
+                if (appended) {
+                    QCOMPARE(QProcess::execute(QStringLiteral(VADOV_RESULTS_SAVER),
+                                               {path, "append", "otra"}),
+                             0);
+                }
+                DoubleClickRow(RecordList(chooser), 1);
+                QCOMPARE(Results(TestRun), ResultsOf(1));
+                QVERIFY(scratch.messages.empty());
+                QCOMPARE(RecordList(chooser)->count(), kCount);
+                QVERIFY(Click(&chooser, kCancel));
+            });
+            QVERIFY(Click(&main, kLoad));
+            QVERIFY(chooserRun->seen);
             ran = true;
         });
         QCOMPARE(rc, 0);
