@@ -48,6 +48,11 @@ class LockFile {
 // The name of the lock file of a results file.
 std::string LockFileName(const std::string& path);
 
+// Removes the lock files of the results file at path that programs taking them over put aside
+// and, dying in that moment, left there (under the lock file's name, a dot and a token): those
+// whose holder is gone, or that stood too long.
+void RemoveLockFilesLeftAside(const std::string& path);
+
 // Whether the directory is on a file system whose record locks hold only inside one mount of
 // it (FUSE), so that without a lock file programs on two PCs do not exclude each other.
 bool LocksStayInOneMount(const std::string& directory);

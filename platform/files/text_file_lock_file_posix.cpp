@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
@@ -6,11 +7,13 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
+#include <vector>
 
 #include "platform/files/text_file.h"
 #include "platform/files/text_file_lock.h"
@@ -187,9 +190,48 @@ void RemoveStale(const std::string& lockPath, const std::string& seen) {
     ::unlink(aside.c_str());
 }
 
+// Whether a name is one a lock file is put aside under while it is taken over: the lock file's
+// name, a dot and a token.
+bool IsAsideName(const std::string& name, const std::string& lockName) {
+    if (name.size() != lockName.size() + 1 + 16 ||
+        name.compare(0, lockName.size(), lockName) != 0 || name[lockName.size()] != '.') {
+        return false;
+    }
+    for (std::size_t i = lockName.size() + 1; i < name.size(); ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string LockFileName(const std::string& path) { return path + ".lock"; }
+
+void RemoveLockFilesLeftAside(const std::string& path) {
+    const std::string lockPath = LockFileName(path);
+    const std::string directory = ParentOf(lockPath);
+    const std::string lockName = lockPath.substr(lockPath.find_last_of('/') + 1);
+    DIR* dir = ::opendir(directory.c_str());
+    if (!dir) return;
+    std::vector<std::string> left;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (IsAsideName(entry->d_name, lockName)) left.push_back(directory + "/" + entry->d_name);
+    }
+    ::closedir(dir);
+    const long long now = static_cast<long long>(::time(nullptr));
+    for (const std::string& aside : left) {
+        std::string text;
+        struct stat st;
+        if (!ReadSmall(aside, text, st)) continue;
+        // One whose holder may live is another program's, about to be put back.
+        const Staleness staleness = StalenessOf(text, st);
+        const bool oldAndEmpty =
+            staleness == Staleness::LeftEmpty &&
+            now - static_cast<long long>(st.st_mtime) > kForeignLockStaleAfter.count();
+        if (staleness == Staleness::DeadHere || staleness == Staleness::LeftTooLong || oldAndEmpty)
+            ::unlink(aside.c_str());
+    }
+}
 
 bool LocksStayInOneMount(const std::string& directory) {
     struct statfs fs;
@@ -286,6 +328,14 @@ LockFileOutcome LockFile::Take(const std::string& path,
 
 void LockFile::Release() {
     if (lockPath_.empty()) return;
+    // A FUSE mount keeps a file removed while it is open under a hidden name (".fuse_hidden…")
+    // until it is closed, and a mount that ends before then leaves that name on the server: the
+    // lock file is closed first. Its text still names this program meanwhile, so no other takes
+    // it over; only one without a text needs its record lock until it is gone.
+    if (fd_ >= 0 && !content_.empty()) {
+        ::close(fd_);
+        fd_ = -1;
+    }
     std::string text;
     struct stat st;
     // Another program may have taken it over meanwhile: only this handle's own is removed.

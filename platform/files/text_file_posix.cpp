@@ -240,18 +240,24 @@ void RemoveStaleCopies(int dirFd) {
             !S_ISREG(named.st_mode) || now - named.st_mtime < kStaleAfterSeconds) {
             continue;
         }
-        const int fd =
-            ::openat(dirFd, entry->d_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        int fd = ::openat(dirFd, entry->d_name, O_RDWR | kFlags);
+        // Where no file opens for reading and writing at once, one for appending takes the lock.
+        if (fd < 0 && errno == EOPNOTSUPP)
+            fd = ::openat(dirFd, entry->d_name, O_WRONLY | O_APPEND | kFlags);
         if (fd < 0) continue;
         struct stat held;
-        if (::fstat(fd, &held) == 0 && held.st_ino == named.st_ino && TryLockWholeFile(fd)) {
-            struct stat again;
-            if (::fstatat(dirFd, entry->d_name, &again, AT_SYMLINK_NOFOLLOW) == 0 &&
-                again.st_ino == held.st_ino && again.st_dev == held.st_dev) {
-                ::unlinkat(dirFd, entry->d_name, 0);
-            }
-        }
+        const bool free =
+            ::fstat(fd, &held) == 0 && held.st_ino == named.st_ino && TryLockWholeFile(fd);
+        // Closed before it is removed: a FUSE mount keeps a file removed while it is open under a
+        // hidden name until it is closed. The program that left the copy is gone, and no other
+        // one writes to it.
         ::close(fd);
+        struct stat again;
+        if (free && ::fstatat(dirFd, entry->d_name, &again, AT_SYMLINK_NOFOLLOW) == 0 &&
+            again.st_ino == held.st_ino && again.st_dev == held.st_dev) {
+            ::unlinkat(dirFd, entry->d_name, 0);
+        }
     }
     ::closedir(dir);
 }
@@ -561,6 +567,7 @@ int TextFile::State::CreateLocked(const std::string& path) {
     std::string newName;
     int err = 0;
     RemoveStaleCopies(dirFd);
+    RemoveLockFilesLeftAside(target);
     if (::access("/proc/self/fd", X_OK) == 0) {
         fd = ::openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
         unnamed = fd >= 0;

@@ -71,6 +71,15 @@ bool Listening(int port) {
     return connected;
 }
 
+// Whether an sshd runs on this machine (this test's own has ended when this is asked).
+bool OtherSshdRuns() {
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile comm("/proc/" + pid + "/comm");
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "sshd") return true;
+    }
+    return false;
+}
+
 // What keeps FUSE mounts from being made here, or an empty text when nothing does.
 QString FuseMissing(const QStringList& programs) {
     if (::geteuid() != 0) return "hace falta root para montar y para sshd";
@@ -109,7 +118,9 @@ class TwoMounts {
             sshd_->waitForFinished();
             sshd_.reset();
         }
-        if (madeRunSshd_) ::rmdir("/run/sshd");
+        // Another test's sshd on this machine (a second clone's) needs the folder for every
+        // connection it takes: it stays while one runs.
+        if (madeRunSshd_ && !OtherSshdRuns()) ::rmdir("/run/sshd");
         madeRunSshd_ = false;
     }
 
@@ -169,6 +180,16 @@ class TwoMounts {
     bool mounted_[2] = {false, false};
     bool madeRunSshd_ = false;
 };
+
+// Every file in the shared folder, as the server has it. A mount that removes or replaces a file
+// still open there (the old file, held for its lock while the new one is renamed over it; a lock
+// file read just before it is removed) keeps it under a hidden name (".fuse_hidden…") until it
+// hears that the file was closed, which it may hear only after the program has ended: such a
+// name must be gone within kSettleMs.
+QString SharedFiles(const TwoMounts& mounts) {
+    return QDir(mounts.Share()).entryList(QDir::Files | QDir::Hidden).join(' ');
+}
+constexpr int kSettleMs = 5000;
 
 }  // namespace
 
@@ -246,8 +267,7 @@ class TestFuseResultsFile : public QObject {
         }
         QCOMPARE(found, 8 * kSaves);
         QCOMPARE(bytes.size(), expected.size());
-        QCOMPARE(QDir(mounts.Share()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{"datos.tbl"});
+        QTRY_COMPARE_WITH_TIMEOUT(SharedFiles(mounts), QString("datos.tbl"), kSettleMs);
     }
 
     // One PC saves, the other a second later, and so on: no record is lost to a size one
@@ -316,8 +336,7 @@ class TestFuseResultsFile : public QObject {
         QVERIFY(next.waitForFinished(30000));
         QCOMPARE(next.exitCode(), 0);
         QCOMPARE(ReadBytes(mounts.Share() + name), fresh);
-        QCOMPARE(QDir(mounts.Share()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{"datos.tbl"});
+        QTRY_COMPARE_WITH_TIMEOUT(SharedFiles(mounts), QString("datos.tbl"), kSettleMs);
         QVERIFY2(killed >= 3, qPrintable(QString::number(killed)));
     }
 };

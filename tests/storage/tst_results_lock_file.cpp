@@ -1,5 +1,6 @@
 // The lock file beside a results file: who holds it while a save runs, gone when it ends, and
-// one left standing by a program that died taken over, or waited for while its holder may live.
+// one left standing by a program that died taken over, or waited for while its holder may live;
+// one left aside by a program that died while taking it over removed.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -140,6 +141,51 @@ class TestResultsLockFile : public QObject {
             QCOMPARE(EntriesOf(dir_.path()).filter(QFileInfo(path).fileName() + ".lock"),
                      QStringList());
         }
+    }
+
+    // A program that dies while it takes over a lock file leaves it under the name it put it
+    // aside under: the next "Sobreescribir" in the folder removes it once its holder is gone or
+    // it stood too long, and leaves one whose holder may live (it is about to be put back).
+    void lockFileLeftAside_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("secondsOld");
+        QTest::addColumn<bool>("removed");
+        const long long now = ::time(nullptr);
+        QTest::newRow("this PC, a process that is gone")
+            << LockText(HostName(), EndedProcess(), now) << 0 << true;
+        QTest::newRow("this PC, a process that lives")
+            << LockText(HostName(), ::getpid(), now) << 0 << false;
+        QTest::newRow("another PC, just made") << LockText("otro-pc", 4242, now) << 0 << false;
+        QTest::newRow("another PC, an hour old")
+            << LockText("otro-pc", 4242, now - 3600) << 3600 << true;
+        QTest::newRow("no text, just made") << QByteArray() << 0 << false;
+        QTest::newRow("no text, an hour old") << QByteArray() << 3600 << true;
+    }
+    void lockFileLeftAside() {
+        QFETCH(QByteArray, text);
+        QFETCH(int, secondsOld);
+        QFETCH(bool, removed);
+        const QString path = Path("aparte.tbl");
+        const QString aside = path + ".lock.0123456789abcdef";
+        // Names that only look alike are another's files.
+        const QStringList others{path + ".lock.notatoken", path + ".lock.0123456789abcde"};
+        QVERIFY(WriteBytes(path, "viejo\r\n"));
+        QVERIFY(WriteBytes(aside, text));
+        QVERIFY(MakeOld(aside, secondsOld));
+        for (const QString& other : others) {
+            QVERIFY(WriteBytes(other, LockText(HostName(), EndedProcess(), 0)));
+            QVERIFY(MakeOld(other, 3600));
+        }
+        const SaveOutcome appended = SaveRecordToFile(Std(path), false, "otro\r\n");
+        QCOMPARE(appended.Code, IoCode::Ok);
+        QVERIFY(QFile::exists(aside));
+        const SaveOutcome outcome = SaveRecordToFile(Std(path), true, "nuevo\r\n");
+        QCOMPARE(outcome.Code, IoCode::Ok);
+        QCOMPARE(outcome.TookOverLock, false);
+        QCOMPARE(ReadBytes(path), QByteArray("nuevo\r\n"));
+        QCOMPARE(QFile::exists(aside), !removed);
+        for (const QString& other : others) QVERIFY(QFile::remove(other));
+        QFile::remove(aside);
     }
 
     // The notice reaches the save's outcome, with the save itself done.
