@@ -20,9 +20,10 @@ std::string IoErrorText(int code) {
             return "Fin de texto antes del final del fichero, sin bloqueo para moverlo";
         case IoCode::NoReadWriteOpen:
             return "La carpeta compartida no permite modificar ficheros abiertos (un montaje gvfs "
-                   "del escritorio, smb:// o sftp://): no se puede grabar en ella. Móntela con "
-                   "mount -t cifs o con sshfs, o grabe en una carpeta local y junte después los "
-                   "ficheros con vadov-informe";
+                   "del escritorio, smb:// o sftp://), y esta grabación tendría que cambiar el "
+                   "fichero por dentro: no se ha grabado nada. Móntela con mount -t cifs o con "
+                   "sshfs, o grabe en un fichero nuevo y junte después los ficheros con "
+                   "vadov-informe";
         case IoCode::NoSharedLock:
             return "La carpeta compartida no mantiene los bloqueos entre ordenadores y no admite "
                    "el fichero de bloqueo: otro ordenador podría borrar registros. Móntela con "

@@ -140,16 +140,24 @@ void CloseQuietly(int& fd) {
 // since the open does not wait for a pipe's other end. Another program may replace the file
 // while this one waits for the lock: the lock then holds the old file, and the file now named
 // is opened and locked instead. st describes the file under the lock; locked tells whether the
-// file system keeps locks at all.
+// file system keeps locks at all. A file system that opens no file for reading and writing at
+// once (a desktop's gvfs mount) still opens it for appending: with writeOnly given, the file is
+// then open for that alone and *writeOnly is true; without, that is NoReadWriteOpen.
 int OpenLocked(const std::string& path, int access, bool exclusive, int& fdOut, struct stat& st,
-               bool& locked, std::chrono::steady_clock::time_point deadline) {
+               bool& locked, std::chrono::steady_clock::time_point deadline,
+               bool* writeOnly = nullptr) {
     for (;;) {
         struct stat named;
         if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode))
             return IoCode::AccessDenied;
         int fd = ::open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0 && errno == EOPNOTSUPP && (access & O_ACCMODE) == O_RDWR)
-            return IoCode::NoReadWriteOpen;
+        if (writeOnly) *writeOnly = false;
+        if (fd < 0 && errno == EOPNOTSUPP && (access & O_ACCMODE) == O_RDWR) {
+            if (!writeOnly) return IoCode::NoReadWriteOpen;
+            fd = ::open(path.c_str(), (access & ~O_ACCMODE) | O_WRONLY | O_APPEND | O_NONBLOCK |
+                                          O_NOCTTY | O_CLOEXEC);
+            *writeOnly = fd >= 0;
+        }
         if (fd < 0) return OpenErrorCode(errno, path);
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             ::close(fd);
@@ -313,7 +321,9 @@ bool CopyIdentity(int oldFd, const struct stat& old, int newFd) {
         if (::fremovexattr(newFd, name.c_str()) != 0 && errno != ENODATA) return false;
     }
     const mode_t mode = old.st_mode & 07777;
-    if (::fchmod(newFd, mode) != 0) return false;
+    // A file system that has no permissions of its own to set (gvfs) shows the same ones for
+    // every file: what they are is compared below.
+    if (::fchmod(newFd, mode) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) return false;
     GiveTo(newFd, old.st_uid, old.st_gid);
     struct stat now;
     if (::fstat(newFd, &now) != 0) return false;
@@ -451,6 +461,11 @@ struct TextFile::State : OpenTextFile {
     // The append's writes go where the file server has the end (a FUSE mount, opened to
     // append): the end this mount saw may be short of another PC's last record.
     bool serverPlaced_ = false;
+    // The file opens for appending alone (gvfs): its text is read through readFd_, and what was
+    // written cannot be taken back.
+    bool writeOnly_ = false;
+    int readFd_ = -1;
+    int ReadFd() const { return readFd_ >= 0 ? readFd_ : fd_; }
 };
 
 TextFile::State::State::~State() {
@@ -460,6 +475,7 @@ TextFile::State::State::~State() {
     ::close(fd_);
     CloseQuietly(oldFd_);
     CloseQuietly(dirFd_);
+    CloseQuietly(readFd_);
 }
 
 void TextFile::State::Reset() {
@@ -471,6 +487,8 @@ void TextFile::State::Reset() {
     lockFile_.Release();
     written_.clear();
     serverPlaced_ = false;
+    writeOnly_ = false;
+    CloseQuietly(readFd_);
 }
 
 // The lock file beside the file being written, taken once the record lock is held (programs on
@@ -541,7 +559,8 @@ int TextFile::State::CreateLocked(const std::string& path) {
     if (::fstatat(dirFd, name.c_str(), &old, 0) == 0 || errno != ENOENT) {
         // The file that is there is replaced only under its lock.
         bool locked = false;
-        const int code = OpenLocked(target, O_RDWR, true, oldFd, old, locked, deadline);
+        bool writeOnly = false;
+        const int code = OpenLocked(target, O_RDWR, true, oldFd, old, locked, deadline, &writeOnly);
         if (code != IoCode::Ok) {
             ::close(dirFd);
             return code;
@@ -614,6 +633,12 @@ int TextFile::State::CreateLocked(const std::string& path) {
 // Replaces the text of a locked file in place on Close, keeping its old text so that a failure
 // can put it back.
 int TextFile::State::StartInPlace(int fd, long long size) {
+    // A file open for appending alone cannot have its text replaced: it stays as it is.
+    if ((::fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY) {
+        ::close(fd);
+        Reset();
+        return IoCode::NoReadWriteOpen;
+    }
     std::string old;
     if (!ReadWhole(fd, size, old)) {
         ::close(fd);
@@ -632,7 +657,11 @@ int TextFile::State::OpenAppend(const std::string& path) {
     if (fd_ >= 0) Close();
     tookOverLockFile_ = false;
     const int code = OpenAppendLocked(path);
-    if (code != IoCode::Ok) lockFile_.Release();
+    if (code != IoCode::Ok) {
+        lockFile_.Release();
+        writeOnly_ = false;
+        CloseQuietly(readFd_);
+    }
     return code;
 }
 
@@ -646,9 +675,20 @@ int TextFile::State::OpenAppendLocked(const std::string& path) {
     struct stat st;
     int fd = -1;
     bool locked = false;
-    const int opened =
-        OpenLocked(path, sharedMount ? O_RDWR | O_APPEND : O_RDWR, true, fd, st, locked, deadline);
+    const int opened = OpenLocked(path, sharedMount ? O_RDWR | O_APPEND : O_RDWR, true, fd, st,
+                                  locked, deadline, &writeOnly_);
     if (opened != IoCode::Ok) return opened;
+    if (writeOnly_) {
+        // The file's text is read through a handle of its own, of the same file.
+        readFd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        struct stat readStat;
+        if (readFd_ < 0 || ::fstat(readFd_, &readStat) != 0 || readStat.st_ino != st.st_ino ||
+            readStat.st_dev != st.st_dev) {
+            ::close(fd);
+            return IoCode::ReadError;
+        }
+    }
+    const int reader = writeOnly_ ? readFd_ : fd;
     if (const int taken = TakeLockFile(LinkTarget(path), deadline); taken != IoCode::Ok) {
         ::close(fd);
         return taken;
@@ -663,7 +703,9 @@ int TextFile::State::OpenAppendLocked(const std::string& path) {
     // The file as it is under the lock: what another program appended before is kept.
     const long long size = static_cast<long long>(st.st_size);
     long long mark = -1;
-    int code = FindEndMark(ReaderOf(fd), size, mark);
+    int code = FindEndMark(ReaderOf(reader), size, mark);
+    // Appending alone, nothing of the file can be cut or moved: a byte 26 would stay in front.
+    if (code == IoCode::Ok && writeOnly_ && mark >= 0) code = IoCode::NoReadWriteOpen;
     if (code == IoCode::Ok && !locked) {
         // Without a lock nothing of the file may be moved, and the end may grow any moment:
         // every write goes to the real end, and behind a byte 26 it would stay hidden.
@@ -680,7 +722,7 @@ int TextFile::State::OpenAppendLocked(const std::string& path) {
         return IoCode::Ok;
     }
     AppendPlace place;
-    if (code == IoCode::Ok) code = PlaceAppend(ReaderOf(fd), size, mark, place);
+    if (code == IoCode::Ok) code = PlaceAppend(ReaderOf(reader), size, mark, place);
     if (code != IoCode::Ok) {
         ::close(fd);
         return code;
@@ -700,7 +742,8 @@ int TextFile::State::OpenAppendLocked(const std::string& path) {
     serverPlaced_ = sharedMount && !place.cut;
     if ((place.cut && ::ftruncate(fd, place.start) != 0) ||
         ::lseek(fd, static_cast<off_t>(place.start), SEEK_SET) < 0) {
-        code = OpenErrorCode(errno, path);
+        // A gvfs mount opens a file for appending (and reading) but cuts no open file.
+        code = errno == EOPNOTSUPP ? IoCode::NoReadWriteOpen : OpenErrorCode(errno, path);
         RollBackAppend();
         ::close(fd);
         Reset();
@@ -714,7 +757,7 @@ int TextFile::State::Write(std::string_view bytes) {
     if (mode_ == Mode::AppendUnlocked && !firstWritten_) {
         firstWritten_ = true;
         if (UnlockedLineEnd(
-                ReaderOf(fd_), [this] { return SizeOf(fd_); }, lineEnd_) != IoCode::Ok) {
+                ReaderOf(ReadFd()), [this] { return SizeOf(fd_); }, lineEnd_) != IoCode::Ok) {
             failed_ = true;
             return IoCode::WriteError;
         }
@@ -731,6 +774,9 @@ int TextFile::State::Write(std::string_view bytes) {
 }
 
 void TextFile::State::RollBackAppend() {
+    // A file open for appending alone cannot be cut back: what was written stays, and the save
+    // is reported as not done.
+    if (writeOnly_) return;
     if (serverPlaced_) {
         // Only this append's own bytes go, from wherever the server put them: what comes
         // before them may be another PC's record.

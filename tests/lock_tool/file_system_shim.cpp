@@ -6,8 +6,9 @@
 //   VADOV_SHIM_NO_TMPFILE=1     files without a name (O_TMPFILE) are not supported;
 //   VADOV_SHIM_SLOW_WRITE_MS=N  every write to a regular file first waits N milliseconds, as on
 //                               a slow network file system;
-//   VADOV_SHIM_NO_READ_WRITE=1  opens for reading and writing at once fail with EOPNOTSUPP, as
-//                               on a desktop's gvfs mount;
+//   VADOV_SHIM_NO_READ_WRITE=1  opens of an existing file for reading and writing at once
+//                               fail with EOPNOTSUPP, as on a desktop's gvfs mount (which makes
+//                               new files so, and opens files for appending);
 //   VADOV_SHIM_FSYNC_EIO=1      every flush of a regular file (fsync, fdatasync) fails with EIO,
 //                               as on a medium that failed or a share whose server went away;
 //   VADOV_SHIM_SLOW_RENAME_MS=N every rename first waits N milliseconds, so that another program
@@ -82,7 +83,8 @@ using OpenatFn = int (*)(int, const char*, int, ...);
 
 bool Refused(int flags) {
     return ((flags & O_TMPFILE) == O_TMPFILE && Set("VADOV_SHIM_NO_TMPFILE")) ||
-           ((flags & O_ACCMODE) == O_RDWR && Set("VADOV_SHIM_NO_READ_WRITE"));
+           ((flags & O_ACCMODE) == O_RDWR && (flags & O_CREAT) == 0 &&
+            Set("VADOV_SHIM_NO_READ_WRITE"));
 }
 
 int ShimOpenat(const char* name, int dirFd, const char* path, int flags, mode_t mode) {

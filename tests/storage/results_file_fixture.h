@@ -136,6 +136,20 @@ inline void StartSaver(QProcess& process, const QStringList& arguments,
     process.start(QStringLiteral(VADOV_RESULTS_SAVER), arguments);
 }
 
+// Runs a saver to its end; its exit code, or -1 when it did not end within 60 s.
+inline int RunSaver(const QStringList& arguments, const QStringList& env = {},
+                    QByteArray* output = nullptr) {
+    QProcess process;
+    StartSaver(process, arguments, env);
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    if (output) *output = process.readAllStandardOutput();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
 // The run that results_saver saves the i-th time, and its record under a key.
 inline TTestRun SaverRun(int i) {
     TTestRun run;

@@ -3,10 +3,7 @@
 // bindfs). Record locks hold only inside one mount there; the lock file must keep the two
 // apart. Every server and mount is started and ended by the test itself.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -17,6 +14,7 @@
 #include <ctime>
 #include <memory>
 
+#include "loopback_port.h"
 #include "results_file_fixture.h"
 #include "storage/results_format.h"
 
@@ -41,34 +39,6 @@ int Execute(const QString& program, const QStringList& arguments, int timeoutMs 
 bool IsFuse(const QString& path) {
     struct statfs fs;
     return ::statfs(qPrintable(path), &fs) == 0 && static_cast<long>(fs.f_type) == kFuseMagic;
-}
-
-// A TCP port on 127.0.0.1 that nothing listens on now.
-int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    ::close(fd);
-    return port;
-}
-
-bool Listening(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    const bool connected =
-        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return connected;
 }
 
 // Whether an sshd runs on this machine (this test's own has ended when this is asked).

@@ -28,20 +28,6 @@ using namespace resultsfile;
 
 namespace {
 
-// Runs a saver to its end; its exit code, or -1 when it did not end within 60 s.
-int RunSaver(const QStringList& arguments, const QStringList& env = {},
-             QByteArray* output = nullptr) {
-    QProcess process;
-    StartSaver(process, arguments, env);
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return -1;
-    }
-    if (output) *output = process.readAllStandardOutput();
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
 // Whether another handle waits in the kernel's queue for a lock on the file of that inode.
 bool LockWaitedFor(ino_t inode) {
     QFile locks("/proc/locks");
@@ -645,28 +631,59 @@ class TestSharedResultsFile : public QObject {
         holder.waitForFinished();
     }
 
-    // A file system that opens no file for reading and writing at once (a desktop's gvfs
-    // mount): the save says so, instead of a bare error number, and changes nothing.
+    // A file system that opens no existing file for reading and writing at once (a desktop's
+    // gvfs mount): "Añadir" appends through a handle for appending alone and "Sobreescribir"
+    // puts a new file in place, and the copies a killed overwrite left are removed there too.
+    // What only a rewrite could do (cut a byte 26 at the end, change a file of two links in
+    // place) is refused with a message that says why, and changes nothing.
     void noReadWriteOpens_data() {
         QTest::addColumn<QString>("mode");
-        QTest::newRow("append") << "append";
-        QTest::newRow("overwrite") << "overwrite";
+        QTest::addColumn<QString>("file");  // "records", "byte 26" at the end, "linked"
+        QTest::addColumn<int>("code");
+        QTest::newRow("append") << "append"
+                                << "records" << 0;
+        QTest::newRow("overwrite") << "overwrite"
+                                   << "records" << 0;
+        QTest::newRow("append behind a byte 26") << "append"
+                                                 << "byte 26" << int(IoCode::NoReadWriteOpen);
+        QTest::newRow("overwrite a file of two links") << "overwrite"
+                                                       << "linked" << int(IoCode::NoReadWriteOpen);
     }
     void noReadWriteOpens() {
         QFETCH(QString, mode);
+        QFETCH(QString, file);
+        QFETCH(int, code);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath("datos.tbl");
-        const QByteArray before = SaverRecord("antes");
+        const QByteArray before =
+            SaverRecord("antes") + (file == "byte 26" ? QByteArray("\x1A") : QByteArray());
         QVERIFY(WriteBytes(path, before));
+        if (file == "linked") QCOMPARE(::link(qPrintable(path), qPrintable(dir.filePath("b"))), 0);
+        // A copy that an overwrite killed long ago left.
+        const QString left = dir.filePath(".vadov-muerto");
+        QVERIFY(WriteBytes(left, SaverRecord("copia")));
+        const timespec longAgo[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, qPrintable(left), longAgo, 0), 0);
+        const QStringList entries = EntriesOf(dir.path());
         QByteArray output;
-        QCOMPARE(RunSaver({path, mode, "nuevo"}, Shim({"VADOV_SHIM_NO_READ_WRITE=1"}), &output), 1);
-        QCOMPARE(output.split(' ').value(0), QByteArray::number(IoCode::NoReadWriteOpen));
-        QCOMPARE(ReadBytes(path), before);
-        QCOMPARE(EntriesOf(dir.path()), (QStringList{".", "..", "datos.tbl"}));
-        const std::string text = IoErrorText(IoCode::NoReadWriteOpen);
-        QVERIFY2(text.find("no permite modificar ficheros abiertos") != std::string::npos,
-                 text.c_str());
+        QCOMPARE(RunSaver({path, mode, "nuevo"}, Shim({"VADOV_SHIM_NO_READ_WRITE=1"}), &output),
+                 code == 0 ? 0 : 1);
+        QCOMPARE(output.split(' ').value(0), QByteArray::number(code));
+        if (code != 0) {
+            QCOMPARE(ReadBytes(path), before);
+            QCOMPARE(EntriesOf(dir.path()), entries);
+            const std::string text = IoErrorText(code);
+            QVERIFY2(text.find("no permite modificar ficheros abiertos") != std::string::npos,
+                     text.c_str());
+            return;
+        }
+        QCOMPARE(ReadBytes(path),
+                 (mode == "append" ? before : QByteArray()) + SaverRecord("nuevo"));
+        QCOMPARE(CopiesIn(dir.path()),
+                 mode == "overwrite" ? QStringList() : QStringList{".vadov-muerto"});
+        QCOMPARE(RunSaver({path, "append", "otro"}, Shim({"VADOV_SHIM_NO_READ_WRITE=1"})), 0);
+        QVERIFY(ReadBytes(path).endsWith(SaverRecord("nuevo") + SaverRecord("otro")));
     }
 
     // Another program reads the file and holds its shared lock: "Sobreescribir", by a new file
