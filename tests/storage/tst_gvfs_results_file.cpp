@@ -158,6 +158,19 @@ QString SharedFiles(const GvfsShare& share) {
     return QDir(share.Share()).entryList(QDir::Files | QDir::Hidden).join(' ');
 }
 
+// Every file of the share with its size and time, as the server has them.
+QString Snapshot(const GvfsShare& share) {
+    QString text;
+    for (const QFileInfo& file :
+         QDir(share.Share()).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        text += QString("%1 %2 %3\n")
+                    .arg(file.fileName())
+                    .arg(file.size())
+                    .arg(file.lastModified().toMSecsSinceEpoch());
+    }
+    return text;
+}
+
 }  // namespace
 
 class TestGvfsResultsFile : public QObject {
@@ -241,6 +254,14 @@ class TestGvfsResultsFile : public QObject {
             const QByteArray now = ReadBytes(share_->Share() + name);
             QVERIFY2(now == old || now == fresh, now.left(40));
         }
+        // gvfs finishes a file on the server only once it hears that it was closed, which for a
+        // killed program may come after its end: the copies are made old once the folder has
+        // stayed as it is for half a second.
+        QString before;
+        for (int i = 0; i < 20 && Snapshot(*share_) != before; ++i) {
+            before = Snapshot(*share_);
+            QTest::qWait(500);
+        }
         const timespec longAgo[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
         for (const QString& left :
              QDir(share_->Share()).entryList({".vadov-*"}, QDir::Files | QDir::Hidden)) {
@@ -249,11 +270,11 @@ class TestGvfsResultsFile : public QObject {
         }
         QCOMPARE(RunSaver({share_->Mount() + name, "overwrite", "nuevo"}), 0);
         QCOMPARE(ReadBytes(share_->Share() + name), fresh);
-        QTRY_VERIFY_WITH_TIMEOUT(QDir(share_->Share())
-                                     .entryList({".vadov-*", ".fuse_hidden*", "muertos.tbl.lock*"},
-                                                QDir::Files | QDir::Hidden)
-                                     .isEmpty(),
-                                 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(share_->Share())
+                                      .entryList({".vadov-*", ".fuse_hidden*", "muertos.tbl.lock*"},
+                                                 QDir::Files | QDir::Hidden)
+                                      .join(' '),
+                                  QString(), 10000);
         QVERIFY2(killed >= 2, qPrintable(QString::number(killed)));
     }
 
