@@ -5,9 +5,9 @@
 # of a window and a name, every control a Spanish name, every edit the caption it is labelled
 # by, and no text is one of Qt's English defaults. On the way, a first save as a newcomer makes
 # it: "Añadir" on a new file gives the message, "Sobreescribir" then saves. The chart is an
-# element whose description gives its figures, before and after the test. The buttons are
-# pressed and the edits filled through the tree, as a screen reader's user does. Argument: the
-# program (the full edition: the clicks are placed for its window).
+# element announced as a chart, whose description gives its figures, before and after the
+# test. The buttons are pressed and the edits filled through the tree, as a screen reader's
+# user does. Argument: the program (the full edition: the clicks are placed for its window).
 source "$(dirname "$0")/lib.sh"
 program=$1
 . "$(dirname "$0")/atspi_lib.sh"
@@ -23,7 +23,7 @@ continue_about_box
 main=$(wait_window '^Vadov$')
 walk wait frame '^Vadov$'
 check_windows "ventana principal" "frame|Vadov" "|Fichero||etiqueta=Fichero:" \
-    "|Clave||etiqueta=Clave:" "list|Directorios|" "|Gráfico de resultados|Tiempo total ="
+    "|Clave||etiqueta=Clave:" "list|Directorios|" "chart|Gráfico de resultados|Tiempo total ="
 if [ "$program" = vadov ]; then
     check_windows "ventana principal" "|Aleatorizar (s)||etiqueta=Aleatorizar (s)" \
         "|Metrónomo (ms)||" "|Tiempo máximo (s)||" "Tarea preliminar ="
