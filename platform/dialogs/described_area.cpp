@@ -1,34 +1,85 @@
 #include "platform/dialogs/described_area.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
-#include <QMetaObject>
-#include <QPointer>
+#include <QAccessibleObject>
+#include <QObject>
 #include <QRect>
 #include <QString>
 #include <QWidget>
+
+#include "platform/dialogs/described_area_role.h"
 
 namespace {
 
 const QString kAreaName = QStringLiteral("describedArea");
 
-class DescribedArea : public QWidget {
+// What the element says, kept on the window as a plain object: a widget would take part in
+// the window's painting.
+class AreaDescription : public QObject {
   public:
-    explicit DescribedArea(QWidget* window) : QWidget(window) {
+    explicit AreaDescription(QWidget* window) : QObject(window), window_(window) {
         setObjectName(kAreaName);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
     }
+
+    QWidget* Window() const { return window_; }
+
+    QRect area;
+    QString name;
+    QString description;
+
+  private:
+    QWidget* window_;
 };
 
-class AreaAccessible : public QAccessibleWidget {
+class AreaAccessible : public QAccessibleObject {
   public:
-    explicit AreaAccessible(QWidget* area) : QAccessibleWidget(area, QAccessible::Chart) {}
+    explicit AreaAccessible(AreaDescription* area) : QAccessibleObject(area) {}
+
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(Area()->Window());
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+    QAccessible::Role role() const override { return kDescribedAreaRole; }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return Area()->name;
+        if (t == QAccessible::Description) return Area()->description;
+        return {};
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.invisible = !Area()->Window()->isVisible();
+        s.readOnly = true;
+        return s;
+    }
+
+    QRect rect() const override {
+        const AreaDescription* area = Area();
+        if (!area->Window()->isVisible()) return {};
+        return QRect(area->Window()->mapToGlobal(area->area.topLeft()), area->area.size());
+    }
+
+  private:
+    AreaDescription* Area() const { return static_cast<AreaDescription*>(object()); }
 };
 
 QAccessibleInterface* AreaFactory(const QString&, QObject* object) {
-    auto* area = dynamic_cast<DescribedArea*>(object);
+    auto* area = dynamic_cast<AreaDescription*>(object);
     return area != nullptr ? new AreaAccessible(area) : nullptr;
+}
+
+AreaDescription* AreaOf(const QWidget& window) {
+    return dynamic_cast<AreaDescription*>(
+        window.findChild<QObject*>(kAreaName, Qt::FindDirectChildrenOnly));
+}
+
+void Tell(AreaDescription* area, QAccessible::Event event) {
+    QAccessibleEvent changed(area, event);
+    QAccessible::updateAccessibility(&changed);
 }
 
 }  // namespace
@@ -40,25 +91,22 @@ void DescribeArea(QWidget& window, const QRect& area, const QString& name,
         return true;
     }();
     (void)installed;
-    // By its name: the class has no meta-object of its own, so a search by type would take
-    // any child widget for it.
-    auto* described = dynamic_cast<DescribedArea*>(
-        window.findChild<QWidget*>(kAreaName, Qt::FindDirectChildrenOnly));
-    if (described == nullptr) described = new DescribedArea(&window);
-    if (described->accessibleName() != name) described->setAccessibleName(name);
-    if (described->accessibleDescription() != description)
-        described->setAccessibleDescription(description);
-    if (described->geometry() == area && described->isVisible()) return;
-    // Called while the window paints: a child shown or moved in the middle of a paint disturbs
-    // the paint under way (a grab of the window lost the panel's fill), so that waits for the
-    // event loop.
-    QPointer<DescribedArea> later(described);
-    QMetaObject::invokeMethod(
-        described,
-        [later, area] {
-            if (later.isNull()) return;
-            later->setGeometry(area);
-            later->show();
-        },
-        Qt::QueuedConnection);
+    AreaDescription* described = AreaOf(window);
+    const bool created = described == nullptr;
+    if (created) described = new AreaDescription(&window);
+    const bool moved = described->area != area;
+    const bool renamed = described->name != name;
+    const bool redescribed = described->description != description;
+    described->area = area;
+    described->name = name;
+    described->description = description;
+    if (created) return Tell(described, QAccessible::ObjectCreated);
+    if (moved) Tell(described, QAccessible::LocationChanged);
+    if (renamed) Tell(described, QAccessible::NameChanged);
+    if (redescribed) Tell(described, QAccessible::DescriptionChanged);
+}
+
+QAccessibleInterface* DescribedAreaOf(const QWidget& window) {
+    AreaDescription* area = AreaOf(window);
+    return area != nullptr ? QAccessible::queryAccessibleInterface(area) : nullptr;
 }

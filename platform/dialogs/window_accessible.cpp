@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 
+#include "platform/dialogs/described_area.h"
 #include "platform/dialogs/dialog_window.h"
 #include "platform/screen/screen_surface.h"
 
@@ -20,6 +21,20 @@ class WindowAccessible : public QAccessibleWidget {
             return widget()->windowTitle();
         }
         return QAccessibleWidget::text(t);
+    }
+
+    // The area the window describes (its chart), which is no widget, comes after the controls.
+    int childCount() const override {
+        return QAccessibleWidget::childCount() + (DescribedAreaOf(*widget()) != nullptr ? 1 : 0);
+    }
+    QAccessibleInterface* child(int index) const override {
+        if (index == QAccessibleWidget::childCount()) return DescribedAreaOf(*widget());
+        return QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child != nullptr && child == DescribedAreaOf(*widget()))
+            return QAccessibleWidget::childCount();
+        return QAccessibleWidget::indexOfChild(child);
     }
 };
 

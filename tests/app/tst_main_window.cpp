@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -438,6 +439,54 @@ class MainWindowTest : public QObject {
         QCOMPARE(LiveDisplayDCs(), contexts);
         QCOMPARE(TestRun.ScreenDC, nullptr);
         QCOMPARE(TopLevel(QStringLiteral("MAIN_DIALOG")), nullptr);
+    }
+    // The results panel is an element of its own for a screen reader: announced as a chart (or
+    // an image where the system has no chart), named, its figures in its description, which
+    // follows the panel's paint. No widget lies over the panel: the window system repaints one
+    // together with the panel under it, also on a click that must not touch the panel.
+    void chartIsDescribed() {
+        const int rc = RunVadov(AboutAnswer::Continue, [](TVadovApp&, QWidget& main) {
+            QVERIFY(QTest::qWaitForWindowExposed(&main));
+            const QRect panel(0, main.height() / 2, main.width(),
+                              main.height() - main.height() / 2);
+            for (QWidget* child : main.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (child->isVisible() && !child->isWindow())
+                    QVERIFY2(!child->geometry().intersects(panel), qPrintable(child->objectName()));
+            }
+            QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&main);
+            QVERIFY(window);
+            QAccessibleInterface* chart = nullptr;
+            for (int i = 0; i < window->childCount(); ++i) {
+                QAccessibleInterface* child = window->child(i);
+                QVERIFY2(child, qPrintable(QString::number(i)));
+                QCOMPARE(window->indexOfChild(child), i);
+                if (child->text(QAccessible::Name) == QStringLiteral("Gráfico de resultados"))
+                    chart = child;
+            }
+            QVERIFY(chart);
+            QVERIFY2(chart->role() == QAccessible::Chart || chart->role() == QAccessible::Graphic,
+                     qPrintable(QString::number(chart->role())));
+            QCOMPARE(chart->parent(), window);
+            QVERIFY(!chart->state().invisible);
+            QCOMPARE(chart->rect(), QRect(main.mapToGlobal(panel.topLeft()), panel.size()));
+            QCOMPARE(window->childAt(chart->rect().center().x(), chart->rect().center().y()),
+                     chart);
+            const QString before = chart->text(QAccessible::Description);
+            QVERIFY2(before.startsWith(QStringLiteral("Tiempo total = 0: 0.0. ")),
+                     qPrintable(before));
+            QVERIFY2(before.contains(QStringLiteral(" 01: 0.0, ")), qPrintable(before));
+
+            TestRun.HitTimes[1] = 2.5;
+            TestRun.HitTimes[2] = 61;
+            main.update();
+            QTRY_VERIFY2(chart->text(QAccessible::Description)
+                             .contains(QStringLiteral(" 01: 2.5, 02: 61.0, ")),
+                         qPrintable(chart->text(QAccessible::Description)));
+            QVERIFY(chart->text(QAccessible::Description)
+                        .startsWith(QStringLiteral("Tiempo total = 1: 3.5. ")));
+            TestRun.HitTimes.fill(0);
+        });
+        QCOMPARE(rc, 0);
     }
 };
 

@@ -8,8 +8,8 @@ atspi_walk.py <application name> <check> [arguments]
   press <name>             presses the shown button of that name, as a screen reader does
   type <name> <text>       replaces the text of the shown edit of that name
 Exits 1 with the faults found: a window that is not a frame, dialog or alert or has no name, a
-control without a name, an edit without the caption it is labelled by, or an English text of
-Qt's own.
+control without a name, a chart without a description, an edit without the caption it is
+labelled by, or an English text of Qt's own.
 """
 import re
 import sys
@@ -72,6 +72,9 @@ def walk(node, lines, faults, depth=0):
     container = depth > 1 and role == pyatspi.ROLE_FRAME
     if role in NAMED_ROLES and not container and not name.strip():
         faults.append(f"{node.getRoleName()} sin nombre: {line.strip()}")
+    # A chart has no text of its own but its description: without one a reader hears nothing.
+    if role == pyatspi.ROLE_CHART and not description.strip():
+        faults.append(f"gráfico «{name}» sin descripción")
     if role == pyatspi.ROLE_PUSH_BUTTON and name != name.strip():
         faults.append(f"botón nombrado por espacios: «{name}»")
     if role in EDIT_ROLES and node.parent.getRole() != pyatspi.ROLE_COMBO_BOX:

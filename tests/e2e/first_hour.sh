@@ -5,9 +5,10 @@
 # of a window and a name, every control a Spanish name, every edit the caption it is labelled
 # by, and no text is one of Qt's English defaults. On the way, a first save as a newcomer makes
 # it: "Añadir" on a new file gives the message, "Sobreescribir" then saves. The chart is an
-# element whose description gives its figures, before and after the test. The buttons are
-# pressed and the edits filled through the tree, as a screen reader's user does. Argument: the
-# program (the full edition: the clicks are placed for its window).
+# element announced as a chart, whose description gives its figures, before and after the
+# test. Every control of the main window is found with its role and Spanish name. The buttons
+# are pressed and the edits filled through the tree, as a screen reader's user does. Argument:
+# the program, vadov or vadov-basic.
 source "$(dirname "$0")/lib.sh"
 program=$1
 . "$(dirname "$0")/atspi_lib.sh"
@@ -22,11 +23,32 @@ check_windows "acerca de" "dialog|Tesmira" "Icono de Vadov"
 continue_about_box
 main=$(wait_window '^Vadov$')
 walk wait frame '^Vadov$'
-check_windows "ventana principal" "frame|Vadov" "|Fichero||etiqueta=Fichero:" \
-    "|Clave||etiqueta=Clave:" "list|Directorios|" "|Gráfico de resultados|Tiempo total ="
+# Each control of the main window as "role|name|", an edit with the caption it is labelled by.
+controls=("frame|Vadov|" "panel|Modalidad|" "panel|Destino de los datos|"
+    "label|Fichero:|" "text|Fichero||etiqueta=Fichero:" "label|Directorio:|"
+    "list|Directorios|" "label|Directorios:|" "push button|Hacer Test|" "push button|Salir|"
+    "radio button|Todos los números|" "radio button|Sólo los pares|"
+    "radio button|Sólo los impares|" "radio button|Incrementando|"
+    "radio button|Decrementando|" "radio button|Añadir|" "radio button|Sobreescribir|"
+    "push button|Grabar|" "label|Clave:|" "text|Clave||etiqueta=Clave:" "push button|Cargar|"
+    "check box|Tachar números|" "chart|Gráfico de resultados|Tiempo total =")
 if [ "$program" = vadov ]; then
-    check_windows "ventana principal" "|Aleatorizar (s)||etiqueta=Aleatorizar (s)" \
-        "|Metrónomo (ms)||" "|Tiempo máximo (s)||" "Tarea preliminar ="
+    controls+=("panel|Distracción|" "radio button|Linea vertical|"
+        "radio button|Linea horizontal|" "radio button|Sin linea|"
+        "radio button|Linea aleatoria|" "label|Aleatorizar (s)|"
+        "text|Aleatorizar (s)||etiqueta=Aleatorizar (s)" "label|Metrónomo (ms)|"
+        "text|Metrónomo (ms)||etiqueta=Metrónomo (ms)" "label|Tiempo máximo (s)|"
+        "text|Tiempo máximo (s)||etiqueta=Tiempo máximo (s)" "check box|Tarea preliminar|"
+        ". Tarea preliminar = ")
+else
+    controls+=("panel|Distractor|" "radio button|Vertical|" "radio button|Horizontal|"
+        "radio button|Aleatoria|" "radio button|Ninguna|" "label|Metrónomo|"
+        "text|Metrónomo||etiqueta=Metrónomo")
+fi
+check_windows "ventana principal" "${controls[@]}"
+# The basic edition's panel has no corrected time, nor does what a reader hears of it.
+if [ "$program" = vadov-basic ] && grep -q "Tiempo corregido" "$WORK/tree.txt"; then
+    fail "el gráfico de vadov-basic describe un tiempo corregido"
 fi
 
 # A test of a few hits, ended with Alt+F4.
