@@ -104,6 +104,8 @@ bool ReadSmall(const std::string& path, std::string& text, struct stat& st) {
 // How long a lock file without a text must stand unchanged before it counts as left by a
 // program that died between making and writing it (a live one writes it at once).
 constexpr std::chrono::seconds kEmptyStaleAfter{2};
+// How long past the wait for a lock a mount may still show a removed lock file.
+constexpr std::chrono::seconds kGoneLockShownFor{25};
 
 std::string ParentOf(const std::string& path) {
     const std::string::size_type slash = path.find_last_of('/');
@@ -250,6 +252,7 @@ LockFileOutcome LockFile::Take(const std::string& path,
     ino_t emptyInode = 0;
     auto emptySince = std::chrono::steady_clock::now();
     int refusedUnnamed = 0;  // refusals running with no lock file there
+    bool ghost = false;      // the name is taken, but no lock file opens under it
     for (;;) {
         if (linkable) {
             const int linked = LinkComplete(lockPath, content);
@@ -301,7 +304,9 @@ LockFileOutcome LockFile::Take(const std::string& path,
         refusedUnnamed = 0;
         std::string text;
         struct stat st;
-        if (ReadSmall(lockPath, text, st)) {
+        const bool read = ReadSmall(lockPath, text, st);
+        ghost = !read && errno == ENOENT;
+        if (read) {
             Staleness staleness = StalenessOf(text, st);
             if (staleness == Staleness::LeftEmpty) {
                 const auto now = std::chrono::steady_clock::now();
@@ -320,7 +325,12 @@ LockFileOutcome LockFile::Take(const std::string& path,
                 continue;
             }
         }
-        if (std::chrono::steady_clock::now() >= deadline) return LockFileOutcome::InUse;
+        // A FUSE mount may show a lock file that is gone from the server for as long as it keeps
+        // what it saw (sshfs keeps it for 20 s), and takes no new one under that name until
+        // then: that wait is not another program's lock.
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline && !(ghost && now < deadline + kGoneLockShownFor))
+            return LockFileOutcome::InUse;
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::milliseconds(40));
     }
