@@ -8,8 +8,9 @@
 // What happened during a test, beyond the hit times the results record keeps: every press the
 // grid counts (hits and misses), the grid being shown, reshuffles, metronome beats, the moment
 // the last number was found and how the grid ended. Times are microseconds from StartTime on
-// the clock the hit times come from.
-enum class EventKind : std::uint8_t { GridShown, Press, AllFound, Reshuffle, Beat, End };
+// the clock the hit times come from. Lost marks the first event that found no room: from it on
+// only the ends are kept.
+enum class EventKind : std::uint8_t { GridShown, Press, AllFound, Reshuffle, Beat, End, Lost };
 enum class EventPhase : std::uint8_t { Practice, Test };
 enum class EndCause : std::uint8_t { None, TimeLimit, Examiner, PracticeDone };
 
@@ -24,19 +25,34 @@ struct TestEvent {
 };
 
 // The events of one test, kept in memory reserved once, before any test: adding never
-// allocates, so nothing of it reaches the time of a press. Events beyond the capacity are
-// counted, not kept.
+// allocates, so nothing of it reaches the time of a press. Past the capacity (a fast metronome
+// over a long test) the events are counted, not kept, and a Lost event at the time of the first
+// of them says so; the ends of the preliminary task and of the test still find room after it,
+// so that how the test ended stays known.
 class TestEvents {
   public:
     static constexpr std::size_t kCapacity = 32768;
 
-    TestEvents() { events_.reserve(kCapacity); }
+    TestEvents() { events_.reserve(kCapacity + kRoomAfterCut); }
     void Clear() {
         events_.clear();
         dropped_ = 0;
+        cut_ = false;
     }
     void Add(const TestEvent& event) {
         if (events_.size() < kCapacity) {
+            events_.push_back(event);
+            return;
+        }
+        if (!cut_) {
+            TestEvent lost;
+            lost.Micros = event.Micros;
+            lost.Phase = event.Phase;
+            lost.Kind = EventKind::Lost;
+            events_.push_back(lost);
+            cut_ = true;
+        }
+        if (event.Kind == EventKind::End && events_.size() < kCapacity + kRoomAfterCut) {
             events_.push_back(event);
         } else {
             ++dropped_;
@@ -47,8 +63,12 @@ class TestEvents {
     std::size_t Dropped() const { return dropped_; }
 
   private:
+    // The Lost mark and one end for each grid of a test (the preliminary task's and the test's).
+    static constexpr std::size_t kRoomAfterCut = 3;
+
     std::vector<TestEvent> events_;
     std::size_t dropped_ = 0;
+    bool cut_ = false;
 };
 
 // Notes an event of the running test in TestRun.Events, if there is a log, timed from

@@ -208,7 +208,11 @@ bool RecordCsv::Record(const std::string& file, const RecordReader& reader,
             std::replace(text.begin(), text.end(), ',', decimal_);
             tail_ += separator_ + text;
         };
-        tail_ += separator_ + std::to_string(figures.errors) + separator_;
+        // Where events were lost the count is not known: an empty cell, as for a record
+        // without events, which a statistics program reads as missing.
+        tail_ += separator_;
+        if (figures.errors) tail_ += std::to_string(*figures.errors);
+        tail_ += separator_;
         tail_ += NumbersText(figures.wrongNumbers);
         time(figures.firstPress);
         time(figures.longestPause);

@@ -29,7 +29,12 @@ EventFigures EventFiguresOf(const EventsBlock& block) {
     std::optional<std::int64_t> shown;
     std::optional<std::int64_t> last;
     std::int64_t longest = -1;
+    int errors = 0;
     for (const TestEvent& e : block.Events) {
+        if (e.Kind == EventKind::Lost && !figures.lostFrom) {
+            figures.lostFrom =
+                e.Phase == EventPhase::Test ? MicrosToHundredths(e.Micros) : Hundredths{0};
+        }
         if (e.Phase != EventPhase::Test) continue;
         if (e.Kind == EventKind::GridShown) shown = last = e.Micros;
         if (!figures.descending && (e.Kind == EventKind::Press || e.Kind == EventKind::End) &&
@@ -37,9 +42,10 @@ EventFigures EventFiguresOf(const EventsBlock& block) {
             // Every test starts at 0 or 1 going up and at 98 or 99 going down.
             figures.descending = e.Required >= 98;
         }
+        // Only the ends are kept after the first event lost.
         if (e.Kind != EventKind::Press) continue;
         if (!e.Hit) {
-            ++figures.errors;
+            ++errors;
             figures.wrongNumbers.push_back(e.Number);
         }
         if (!figures.firstPress && shown)
@@ -47,11 +53,17 @@ EventFigures EventFiguresOf(const EventsBlock& block) {
         if (last) longest = std::max(longest, e.Micros - *last);
         last = e.Micros;
     }
-    if (longest >= 0) figures.longestPause = MicrosToHundredths(longest);
+    if (figures.lostFrom) {
+        figures.wrongNumbers.clear();
+    } else {
+        figures.errors = errors;
+        if (longest >= 0) figures.longestPause = MicrosToHundredths(longest);
+    }
     return figures;
 }
 
 std::string WrongNumbersText(const EventFigures& figures) {
+    if (!figures.errors) return "no consta";
     return figures.wrongNumbers.empty() ? "ninguno" : NumbersText(figures.wrongNumbers);
 }
 

@@ -71,6 +71,12 @@ std::string Time(const std::optional<Hundredths>& value) { return HundredthsText
 // the events' columns of a record whose events are not kept.
 constexpr const char* kNoOrder = "n/c";
 
+// A time the events give: empty where there is none (no press), n/c where the events it comes
+// from were lost.
+std::string EventTime(const EventFigures& events, const std::optional<Hundredths>& value) {
+    return !value && events.lostFrom ? kNoOrder : Time(value);
+}
+
 std::string Cell(Figure figure, const std::string& file, const RecordSummary& r) {
     const bool full = r.fields == kFullRecordFields;
     switch (figure) {
@@ -93,13 +99,13 @@ std::string Cell(Figure figure, const std::string& file, const RecordSummary& r)
         case Figure::Deviation:
             return Time(r.figures.deviation);
         case Figure::Errors:
-            return r.events ? std::to_string(r.events->errors) : kNoOrder;
+            return r.events && r.events->errors ? std::to_string(*r.events->errors) : kNoOrder;
         case Figure::FirstPress:
-            return r.events ? Time(r.events->firstPress) : kNoOrder;
+            return r.events ? EventTime(*r.events, r.events->firstPress) : kNoOrder;
         case Figure::LongestPause:
-            return r.events ? Time(r.events->longestPause) : kNoOrder;
+            return r.events ? EventTime(*r.events, r.events->longestPause) : kNoOrder;
         case Figure::WrongNumbers:
-            return r.events ? WrongNumbersText(*r.events) : kNoOrder;
+            return r.events && r.events->errors ? WrongNumbersText(*r.events) : kNoOrder;
         case Figure::Ratio:
             if (r.figures.halfHits > 0 && !r.figures.orderKnown) return kNoOrder;
             return Time(r.figures.ratio);
@@ -183,6 +189,7 @@ bool RecordTable::Record(const std::string& file, const RecordReader& reader,
     const RecordSummary summary = SummaryOf(reader, options_, events_.Of(file, reader.Position()));
     anyForeign_ = anyForeign_ || !foreign.empty();
     noEvents_ = noEvents_ || !summary.events;
+    lostEvents_ = lostEvents_ || (summary.events && summary.events->lostFrom);
     noOrder_ = noOrder_ || (summary.figures.halfHits > 0 && !summary.figures.orderKnown);
     std::vector<std::string> cells;
     for (const Column& column : columns_)
@@ -206,6 +213,10 @@ void RecordTable::WriteLegend() {
             legend +=
                 " n/c en Errores y los demás sucesos: no constan los sucesos del registro (un "
                 "programa que no los guarda, o grabado tras cargarlo).";
+        if (figure == Figure::Errors && lostEvents_)
+            legend +=
+                " n/c en Errores con otros sucesos: el programa no pudo guardar todos los "
+                "sucesos del test (más de 32.768), y faltan los que darían la cuenta.";
         if (figure == Figure::FirstPress)
             legend += " 1.ª puls.: de la aparición de la rejilla a la primera pulsación.";
         if (figure == Figure::LongestPause) legend += " Pausa máx.: el mayor tiempo sin pulsar.";

@@ -40,8 +40,9 @@ class RecordTable final : public FileRecordSink {
     bool withFile_;
     int width_;
     bool anyForeign_ = false;
-    bool noOrder_ = false;   // a record's ratio is not given for want of its order
-    bool noEvents_ = false;  // a record's events are not in its events file
+    bool noOrder_ = false;     // a record's ratio is not given for want of its order
+    bool noEvents_ = false;    // a record's events are not in its events file
+    bool lostEvents_ = false;  // events of a record's test were lost
     FileEvents events_;
     std::string Line(const std::vector<std::string>& cells) const;
 };

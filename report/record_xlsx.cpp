@@ -171,8 +171,17 @@ bool RecordXlsx::Record(const std::string& file, const RecordReader& reader,
     // A number not reached is an empty cell, which a spreadsheet's mean leaves out.
     for (int n = 0; n < 100 && kFirstTimeField + n < r.fields; ++n)
         time(kFirstTimeColumn + n, ReachedTime(r, n), b.time);
-    if (r.events) {
-        number(kFirstEventsColumn, r.events->errors, nullptr);
+    if (r.events && r.events->lostFrom) {
+        // Events of the test were lost: what they could change is not known.
+        text(kFirstEventsColumn, "no consta");
+        text(kFirstEventsColumn + 1, "no consta");
+        if (r.events->firstPress)
+            time(kFirstEventsColumn + 2, r.events->firstPress, b.time);
+        else
+            text(kFirstEventsColumn + 2, "no consta");
+        text(kFirstEventsColumn + 3, "no consta");
+    } else if (r.events) {
+        number(kFirstEventsColumn, *r.events->errors, nullptr);
         text(kFirstEventsColumn + 1, NumbersText(r.events->wrongNumbers));
         time(kFirstEventsColumn + 2, r.events->firstPress, b.time);
         time(kFirstEventsColumn + 3, r.events->longestPause, b.time);

@@ -190,8 +190,10 @@ int ReportPages::DrawTimeline(const EventsBlock& events, int y, int width,
     constexpr int kHeight = 70;
     std::int64_t end = 1;
     int hits = 0;
+    bool lost = false;
     for (const TestEvent& e : events.Events) {
         if (e.Phase != EventPhase::Test) continue;
+        lost = lost || e.Kind == EventKind::Lost;
         end = std::max(end, e.Micros);
         hits += e.Kind == EventKind::Press && e.Hit;
     }
@@ -210,6 +212,12 @@ int ReportPages::DrawTimeline(const EventsBlock& events, int y, int width,
     std::int64_t at = 0;
     for (const TestEvent& e : events.Events) {
         if (e.Phase != EventPhase::Test) continue;
+        if (e.Kind == EventKind::Lost) {
+            // Nothing after this line is drawn but the end: the events were not kept.
+            dc_.SelectPen(&missPen);
+            dc_.MoveTo(xAt(e.Micros), bottom);
+            dc_.LineTo(xAt(e.Micros), top);
+        }
         if (e.Kind == EventKind::Reshuffle) {
             dc_.SelectPen(objects.Objects().framePen);
             dc_.MoveTo(xAt(e.Micros), bottom);
@@ -238,7 +246,8 @@ int ReportPages::DrawTimeline(const EventsBlock& events, int y, int width,
     const std::string legend =
         "Sucesos del test: 0 a " + HundredthsText(ToHundredths(static_cast<double>(end) / 1e6)) +
         " s a lo ancho; aciertos en escalón (" + std::to_string(hits) +
-        " hacia arriba, en el orden del test), errores en aspa, reordenaciones en marca al pie.";
+        " hacia arriba, en el orden del test), errores en aspa, reordenaciones en marca al pie." +
+        std::string(lost ? " Desde la raya roja vertical no se guardaron los sucesos." : "");
     const int textLine = line_;
     line_ = dc_.GetTextExtent("X").cy + 3;
     const int below = Paragraph(kMargin, bottom + 4, width, legend);
@@ -346,9 +355,13 @@ void ReportPages::DrawPage(const RecordReader& reader) {
     y += line_;
     if (summary.events) {
         const EventFigures& e = *summary.events;
+        const std::string errors =
+            e.errors ? std::to_string(*e.errors) +
+                           " (números pulsados por error: " + WrongNumbersText(e) + ")"
+                     : "no consta (el programa no pudo guardar los sucesos del test desde los " +
+                           HundredthsText(*e.lostFrom) + " s: más de 32.768)";
         y = Paragraph(kMargin, y, width,
-                      "Errores: " + std::to_string(e.errors) + " (números pulsados por error: " +
-                          WrongNumbersText(e) + ")    Primera pulsación: " + Seconds(e.firstPress) +
+                      "Errores: " + errors + "    Primera pulsación: " + Seconds(e.firstPress) +
                           "    Pausa más larga: " + Seconds(e.longestPause));
         y = DrawTimeline(*events, y + 4, width, font) + 4;
     } else {

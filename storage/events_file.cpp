@@ -61,8 +61,9 @@ bool parseEvent(const std::vector<std::string>& f, TestEvent& event) {
     event.Micros = micros;
     event.Phase = f[5] == "practica" ? EventPhase::Practice : EventPhase::Test;
     bool known = false;
-    for (EventKind kind : {EventKind::GridShown, EventKind::Press, EventKind::AllFound,
-                           EventKind::Reshuffle, EventKind::Beat, EventKind::End}) {
+    for (EventKind kind :
+         {EventKind::GridShown, EventKind::Press, EventKind::AllFound, EventKind::Reshuffle,
+          EventKind::Beat, EventKind::End, EventKind::Lost}) {
         if (f[7] == EventKindName(kind)) event.Kind = kind, known = true;
     }
     if (!known) return false;
@@ -99,6 +100,8 @@ std::string_view EventKindName(EventKind kind) {
             return "metronomo";
         case EventKind::End:
             return "fin";
+        case EventKind::Lost:
+            return "perdidos";
     }
     return "";
 }

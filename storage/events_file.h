@@ -17,9 +17,14 @@
 // Columns: registro_sha256, clave, grabado (local "AAAA-MM-DD hh:mm:ss.cc"), sucesos (rows in
 // the block), orden (1..sucesos), fase ("practica" or "test"), tiempo_us (microseconds from the
 // start of the phase), suceso ("inicio": the grid shown, the first hit's time counts from it;
-// "pulsacion"; "completo": the last number found; "reordenacion"; "metronomo"; "fin"), casilla
-// (the number pressed), requerido (the number required then; at "fin" the next one due),
-// acierto (1 hit, 0 miss), fin ("limite_tiempo", "examinador" or "tarea_completada").
+// "pulsacion"; "completo": the last number found; "reordenacion"; "metronomo"; "fin";
+// "perdidos": the first event the program had no room for, after which only the "fin" rows are
+// kept), casilla (the number pressed), requerido (the number required then; at "fin" the next
+// one due), acierto (1 hit, 0 miss), fin ("limite_tiempo", "examinador" or "tarea_completada").
+//
+// A reader that does not know "perdidos" (the copies of the program from before it) takes the
+// row for a damaged one and so the whole block for incomplete: the record's events then read as
+// not kept, never as a count that misses what was lost.
 
 inline constexpr std::string_view kEventsHeader =
     "registro_sha256,clave,grabado,sucesos,orden,fase,tiempo_us,suceso,casilla,requerido,"

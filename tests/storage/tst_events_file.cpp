@@ -144,6 +144,77 @@ class EventsFileTest : public QObject {
         }
     }
 
+    // Past the room kept for a test's events: one "perdidos" row at the time of the first event
+    // not kept, then only the ends of the preliminary task and of the test; all of it read back
+    // as written. Cleared, the log keeps events again.
+    void cutPastTheCapacity() {
+        TestEvents log;
+        TestEvent event;
+        event.Phase = EventPhase::Practice;
+        event.Kind = EventKind::GridShown;
+        log.Add(event);
+        event.Kind = EventKind::Press;
+        for (std::size_t i = 1; i < TestEvents::kCapacity; ++i) {
+            event.Micros = std::int64_t(i) * 1000;
+            log.Add(event);
+        }
+        event.Micros = 40000000;  // the first event without room
+        log.Add(event);
+        event.Kind = EventKind::End;
+        event.Micros = 41000000;
+        event.Cause = EndCause::Examiner;
+        log.Add(event);
+        event.Phase = EventPhase::Test;
+        for (EventKind kind : {EventKind::GridShown, EventKind::Press, EventKind::Beat}) {
+            event.Kind = kind;
+            log.Add(event);
+        }
+        event.Kind = EventKind::End;
+        event.Cause = EndCause::TimeLimit;
+        event.Micros = 5000000;
+        log.Add(event);
+        log.Add(event);  // no room for more ends than the two grids have
+        const std::span<const TestEvent> kept = log.Events();
+        QCOMPARE(kept.size(), TestEvents::kCapacity + 3);
+        const TestEvent& lost = kept[TestEvents::kCapacity];
+        QCOMPARE(int(lost.Kind), int(EventKind::Lost));
+        QCOMPARE(lost.Micros, std::int64_t(40000000));
+        QCOMPARE(int(lost.Phase), int(EventPhase::Practice));
+        QCOMPARE(int(kept[TestEvents::kCapacity + 1].Cause), int(EndCause::Examiner));
+        QCOMPARE(int(kept[TestEvents::kCapacity + 2].Cause), int(EndCause::TimeLimit));
+        QCOMPARE(int(kept[TestEvents::kCapacity + 2].Phase), int(EventPhase::Test));
+        QCOMPARE(log.Dropped(), std::size_t{5});
+
+        const std::string line = record("largo", 1);
+        const std::string rows = FormatEventsBlock(line, "t", kept);
+        QVERIFY(rows.find(",practica,40000000,perdidos,,,,\r\n") != std::string::npos);
+        const std::vector<EventsBlock> blocks = ParseEventsFile(std::string(kEventsHeader) + rows);
+        QCOMPARE(blocks.size(), std::size_t{1});
+        QVERIFY(sameEvents(blocks[0].Events, std::vector<TestEvent>(kept.begin(), kept.end())));
+
+        log.Clear();
+        QCOMPARE(log.Dropped(), std::size_t{0});
+        log.Add(event);
+        QCOMPARE(log.Events().size(), std::size_t{1});
+        QCOMPARE(int(log.Events()[0].Kind), int(EventKind::End));
+    }
+
+    // A row of a kind the reader does not know (as "perdidos" is to the copies of the program
+    // from before it) makes its whole block unread, never a block without that row; the blocks
+    // around it are read.
+    void unknownKindLosesItsBlock() {
+        const std::string a = FormatEventsBlock(record("a", 1), "t1", SaverEvents(1));
+        std::string b = FormatEventsBlock(record("b", 2), "t2", SaverEvents(2));
+        const std::string c = FormatEventsBlock(record("c", 3), "t3", SaverEvents(3));
+        const std::size_t at = b.find(",pulsacion,");
+        QVERIFY(at != std::string::npos);
+        b.replace(at, 11, ",otra_cosa,");
+        std::vector<std::string> keys;
+        for (const EventsBlock& block : ParseEventsFile(std::string(kEventsHeader) + a + b + c))
+            keys.push_back(block.Key);
+        QCOMPARE(keys, (std::vector<std::string>{"a", "c"}));
+    }
+
     // What a text editor does to the results file: lines reordered, one deleted, one saved twice
     // (both copies keep events), a line of a program that keeps none.
     void pairingAfterEditing() {
