@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Every press of a test kept beside its record, in either edition, as a user makes them: clicks
 # on cells that do not carry the number required, Tab moves over the grid and, in the full
-# edition, a reshuffle every second; then a second test saved with "Añadir". The events file's
-# rows must match what was done and the record's times, vadov-informe must count the errors,
-# and the pairing must hold after the results file's lines are reordered and one is deleted
-# with a text editor's commands. Argument: vadov or vadov-basic.
+# edition, a reshuffle every second and, before the first test, the preliminary task done with
+# a miss; then a second test (without the task) saved with "Añadir". The events file's rows must
+# match what was done and the record's times, vadov-informe must count the errors, and the
+# pairing must hold after the results file's lines are reordered and one is deleted with a text
+# editor's commands. Argument: vadov or vadov-basic.
 source "$(dirname "$0")/lib.sh"
 
 program=$1
 if [ "$program" = vadov ]; then
-    W=344 H=244 RUN="117 104" SAVE="208 63" QUIT="167 104" RESHUFFLES=1
+    W=344 H=244 RUN="117 104" SAVE="208 63" QUIT="167 104" RESHUFFLES=1 PRACTICE="14 100"
 else
-    W=248 H=301 RUN="73 131" SAVE="208 63" QUIT="130 131" RESHUFFLES=0
+    W=248 H=301 RUN="73 131" SAVE="208 63" QUIT="130 131" RESHUFFLES=0 PRACTICE=""
 fi
 INFORME="${VADOV_INFORME:-$BIN_DIR/vadov-informe}"
 CHECK="$(dirname "$0")/events_check.py"
@@ -28,6 +29,15 @@ click_cell() {
     sleep 0.1
 }
 
+# wait_test_grid: after the preliminary task's two cells, waits for the test's hundred.
+wait_test_grid() {
+    local end=$(($(now_ms) + 20000))
+    until [ "$(numbered_cells)" -eq 100 ]; do
+        [ "$(now_ms)" -lt "$end" ] || fail "no aparece la cuadrícula del test tras la tarea"
+        sleep 0.05
+    done
+}
+
 open_main "$program"
 if [ "$program" = vadov ]; then
     click_dlu "$main" $W $H 327 68      # "Aleatorizar (s)"
@@ -38,8 +48,14 @@ type_replacing eventos.tbl
 click_dlu "$main" $W $H 218 46          # key box
 type_replacing primero
 click_dlu "$main" $W $H 190 86          # "Sobreescribir"
+[ -z "$PRACTICE" ] || click_dlu "$main" $W $H $PRACTICE   # "Tarea preliminar" checked
 click_dlu "$main" $W $H $RUN            # "Hacer Test"
 wait_grid
+if [ -n "$PRACTICE" ]; then
+    # Tab reaches 01 first (a miss), then 00, then 01, which ends the task.
+    xdotool key --delay 150 Tab Tab Tab
+    wait_test_grid
+fi
 # Three cells of the bottom row by the mouse: misses, unless one carries 00 by chance (the
 # checker takes each press as the events file says it was); then Tab over the grid.
 click_cell 9 9
@@ -55,6 +71,7 @@ events="$WORK/eventos.eventos.csv"
 wait_lines "$file" 1 || fail "no se ha grabado el registro"
 
 # A second test: two clicks and closed; saved under another key after the first.
+[ -z "$PRACTICE" ] || click_dlu "$main" $W $H $PRACTICE   # "Tarea preliminar" unchecked
 click_dlu "$main" $W $H $RUN
 wait_grid
 click_cell 0 0
@@ -73,7 +90,10 @@ check() {
     "$INFORME" --csv "$WORK/informe.csv" "$file" || fail "vadov-informe --csv falla"
     python3 "$CHECK" "$file" "$events" "$WORK/informe.csv" "$@" || fail "los sucesos no cuadran"
 }
-check "primero=$((3 + TABS)):$RESHUFFLES" "segundo=2:0"
+# The preliminary task's rows, in the full edition's first record.
+PRACTICE_DONE=()
+[ -z "$PRACTICE" ] || PRACTICE_DONE=(--tarea primero)
+check "${PRACTICE_DONE[@]}" "primero=$((3 + TABS)):$RESHUFFLES" "segundo=2:0"
 # The table counts the same errors.
 errors=$(python3 -c 'import csv,sys; print(next(csv.DictReader(open(sys.argv[1])))["errores"])' \
     "$WORK/informe.csv")
@@ -97,9 +117,9 @@ pdftotext -raw "$WORK/informe.pdf" "$WORK/informe.txt"
 # Lines reordered, then one deleted, as with a text editor.
 sed -i -n '1!G;h;$p' "$file"
 [ "$(head -c 7 "$file")" = segundo ] || fail "sed no ha invertido las líneas"
-check "primero=$((3 + TABS)):$RESHUFFLES" "segundo=2:0"
+check "${PRACTICE_DONE[@]}" "primero=$((3 + TABS)):$RESHUFFLES" "segundo=2:0"
 sed -i '1d' "$file"
-check "primero=$((3 + TABS)):$RESHUFFLES"
+check "${PRACTICE_DONE[@]}" "primero=$((3 + TABS)):$RESHUFFLES"
 
 click_dlu "$main" $W $H $QUIT           # "Salir"
 wait_exit

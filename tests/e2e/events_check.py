@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks a results file against its events file and vadov-informe's figures.
 
-Usage: events_check.py RESULTS EVENTS REPORT_CSV KEY=PRESSES[:RESHUFFLES] ...
+Usage: events_check.py RESULTS EVENTS REPORT_CSV [--tarea KEY] KEY=PRESSES[:RESHUFFLES] ...
 
 For each record line of RESULTS (Windows-1252, CR LF) the block of EVENTS whose SHA-256 names
 the line's bytes: it must be whole (sucesos rows, orden 1..n), begin with "inicio" and end with
@@ -9,8 +9,11 @@ the line's bytes: it must be whole (sucesos rows, orden 1..n), begin with "inici
 given, at least that many reshuffles. Its hits run 0, 1, 2, ... each on the cell that carried the
 number required, and the time the record keeps for each number is the time from the previous hit
 (or from "inicio") as the record rounds it. REPORT_CSV (vadov-informe --csv) must give each
-record the errors and the numbers pressed by mistake that the events show. Prints one line per
-record; exit status 1 on the first fault."""
+record the errors and the numbers pressed by mistake that the events show. The record of the
+KEY after --tarea comes after the preliminary task done by Tab (01 missed, 00 and 01 hit), whose
+rows come first and end when the task was done, a moment the record's time of the task follows
+by less than a second; any other record has no rows of the task. Prints one line per record;
+exit status 1 on the first fault."""
 import csv
 import hashlib
 import sys
@@ -40,10 +43,37 @@ def hundredths(field):
     return round(float(field.replace(",", ".")) * 100)
 
 
+def check_practice(key, block, fields):
+    """The preliminary task's rows of a record whose task was done by Tab."""
+    practice = [r for r in block if r["fase"] == "practica"]
+    if block[:len(practice)] != practice:
+        fail("%s: filas de la tarea después de las del test" % key)
+    got = [(r["suceso"], r["casilla"], r["requerido"], r["acierto"], r["fin"]) for r in practice]
+    want = [("inicio", "", "", "", ""), ("pulsacion", "1", "0", "0", ""),
+            ("pulsacion", "0", "0", "1", ""), ("pulsacion", "1", "1", "1", ""),
+            ("fin", "", "2", "", "tarea_completada")]
+    if got != want:
+        fail("%s: la tarea preliminar no es lo que se hizo: %s" % (key, got))
+    times = [int(r["tiempo_us"]) for r in practice]
+    if times != sorted(times):
+        fail("%s: los tiempos de la tarea no van en orden: %s" % (key, times))
+    # The task's time is read once its grid has gone, after the hit on 01 that ended it.
+    kept = hundredths(fields[103])
+    done = times[-1] / 10000.0
+    if not done - 0.5 <= kept <= done + 100:
+        fail("%s: la tarea dura %s s en el registro y acabó a los %.6f s en los sucesos"
+             % (key, fields[103], times[-1] / 1e6))
+    return len(practice)
+
+
 def main():
     results, events, report = sys.argv[1:4]
+    args = sys.argv[4:]
+    practice_key = None
+    if args[:1] == ["--tarea"]:
+        practice_key, args = args[1], args[2:]
     expected = {}
-    for arg in sys.argv[4:]:
+    for arg in args:
         key, _, counts = arg.partition("=")
         presses, _, reshuffles = counts.partition(":")
         expected[key] = (int(presses), int(reshuffles) if reshuffles else None)
@@ -61,6 +91,10 @@ def main():
         block = by_digest.get(digest, [None])[0]
         if block is None:
             fail("el registro %s no tiene sucesos" % key)
+        if key == practice_key:
+            practice_rows = check_practice(key, block, fields)
+        elif any(r["fase"] == "practica" for r in block):
+            fail("%s: filas de una tarea preliminar que no se hizo" % key)
         test = [r for r in block if r["fase"] == "test"]
         if test[0]["suceso"] != "inicio" or test[-1]["suceso"] != "fin":
             fail("%s: el bloque no empieza en inicio y acaba en fin" % key)
@@ -106,8 +140,10 @@ def main():
         if figures["numeros_erroneos"] != " ".join("%02d" % n for n in misses):
             fail("%s: el informe da los errores %s" % (key, figures["numeros_erroneos"]))
         seen.add(key)
-        print("%s: %d pulsaciones, %d aciertos, %d errores, %d reordenaciones"
-              % (key, len(presses), len(hits), len(misses), reshuffles))
+        print("%s: %d pulsaciones, %d aciertos, %d errores, %d reordenaciones%s"
+              % (key, len(presses), len(hits), len(misses), reshuffles,
+                 ", %d filas de la tarea preliminar" % practice_rows if key == practice_key
+                 else ""))
     missing = set(expected) - seen
     if missing:
         fail("faltan registros: %s" % sorted(missing))
