@@ -14,9 +14,21 @@ if [ "$program" = vadov ]; then
 else
     W=248 H=301 RUN="73 131" SAVE="208 63" QUIT="130 131" RESHUFFLES=0 PRACTICE=""
 fi
-INFORME="${VADOV_INFORME:-$BIN_DIR/vadov-informe}"
 CHECK="$(dirname "$0")/events_check.py"
 TABS=400
+
+# informe <arguments>: vadov-informe run in the work folder, with the files named from it. It is
+# the one installed with the programs where they are installed ones (VADOV_E2E_BIN), under Wine
+# the Windows one; else the build's.
+informe() {
+    if [ -n "${VADOV_E2E_WINE:-}" ]; then
+        (cd "$WORK" && wine "$BIN_DIR/vadov-informe.exe" "$@")
+    elif [ -n "${VADOV_E2E_BIN:-}" ]; then
+        (cd "$WORK" && "$BIN_DIR/vadov-informe" "$@")
+    else
+        (cd "$WORK" && "${VADOV_INFORME:-$BIN_DIR/vadov-informe}" "$@")
+    fi
+}
 
 # click_cell <row> <column>: a left click on that cell of the running grid, found on the screen
 # as numbered_cells finds the grid.
@@ -87,7 +99,7 @@ wait_lines "$file" 2 || fail "no se ha añadido el segundo registro"
 [ "$(grep -c . "$file")" -eq 2 ] || fail "el fichero de resultados debe tener dos registros"
 
 check() {
-    "$INFORME" --csv "$WORK/informe.csv" "$file" || fail "vadov-informe --csv falla"
+    informe --csv informe.csv eventos.tbl || fail "vadov-informe --csv falla"
     python3 "$CHECK" "$file" "$events" "$WORK/informe.csv" "$@" || fail "los sucesos no cuadran"
 }
 # The preliminary task's rows, in the full edition's first record.
@@ -97,18 +109,19 @@ check "${PRACTICE_DONE[@]}" "primero=$((3 + TABS)):$RESHUFFLES" "segundo=2:0"
 # The table counts the same errors.
 errors=$(python3 -c 'import csv,sys; print(next(csv.DictReader(open(sys.argv[1])))["errores"])' \
     "$WORK/informe.csv")
-"$INFORME" "$file" | sed -n 2p | grep -qE "^ +1 primero .* $errors\$" ||
-    fail "la tabla no da $errors errores: $("$INFORME" "$file" | sed -n 2p)"
+table=$(informe eventos.tbl | tr -d '\r') || fail "vadov-informe falla"
+sed -n 2p <<<"$table" | grep -qE "^ +1 primero .* $errors\$" ||
+    fail "la tabla no da $errors errores: $(sed -n 2p <<<"$table")"
 
 # The workbook (read with Debian's Python, which has python3-openpyxl) and the report's page give
 # the same errors.
-"$INFORME" --xlsx "$WORK/informe.xlsx" "$file" || fail "vadov-informe --xlsx falla"
+informe --xlsx informe.xlsx eventos.tbl || fail "vadov-informe --xlsx falla"
 sheet=$(/usr/bin/python3 -c 'import openpyxl, sys
 rows = list(openpyxl.load_workbook(sys.argv[1])["Registros"].values)
 column = rows[0].index("Errores")
 print(" ".join(str(row[column]) for row in rows[1:]))' "$WORK/informe.xlsx")
 [ "$sheet" = "$errors 2" ] || fail "la hoja da los errores $sheet"
-"$INFORME" --pdf "$WORK/informe.pdf" "$file" || fail "vadov-informe --pdf falla"
+informe --pdf informe.pdf eventos.tbl || fail "vadov-informe --pdf falla"
 pdftotext -raw "$WORK/informe.pdf" "$WORK/informe.txt"
 [ "$(grep -c '^Errores: ' "$WORK/informe.txt")" -eq 2 ] &&
     grep -q "^Errores: $errors (" "$WORK/informe.txt" && grep -q '^Errores: 2 (' "$WORK/informe.txt" ||
