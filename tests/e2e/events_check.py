@@ -9,7 +9,9 @@ the line's bytes: it must be whole (sucesos rows, orden 1..n), begin with "inici
 given, at least that many reshuffles. Its hits run 0, 1, 2, ... each on the cell that carried the
 number required, and the time the record keeps for each number is the time from the previous hit
 (or from "inicio") as the record rounds it. REPORT_CSV (vadov-informe --csv) must give each
-record the errors and the numbers pressed by mistake that the events show. The record of the
+record the errors and the numbers pressed by mistake that the events show, and the time from
+"inicio" to the first press and the longest time without a press, each rounded to a hundredth
+next to it. The record of the
 KEY after --tarea comes after the preliminary task done by Tab (01 missed, 00 and 01 hit), whose
 rows come first and end when the task was done, a moment the record's time of the task follows
 by less than a second; any other record has no rows of the task. Prints one line per record;
@@ -41,6 +43,17 @@ def blocks_of(path):
 
 def hundredths(field):
     return round(float(field.replace(",", ".")) * 100)
+
+
+def check_time(key, name, reported, micros):
+    """A time of the report (a CSV cell with a decimal point) against the events': one of the two
+    hundredths next to it."""
+    if micros is None:
+        if reported != "":
+            fail("%s: el informe da %s %s sin pulsaciones" % (key, name, reported))
+        return
+    if reported == "" or abs(hundredths(reported) * 10000 - micros) > 5000:
+        fail("%s: el informe da %s %r y los sucesos %.6f s" % (key, name, reported, micros / 1e6))
 
 
 def check_practice(key, block, fields):
@@ -139,6 +152,12 @@ def main():
                  % (key, figures["errores"], len(misses)))
         if figures["numeros_erroneos"] != " ".join("%02d" % n for n in misses):
             fail("%s: el informe da los errores %s" % (key, figures["numeros_erroneos"]))
+        shown = int(test[0]["tiempo_us"])
+        times = [int(r["tiempo_us"]) for r in presses]
+        pauses = [b - a for a, b in zip([shown] + times, times)]
+        check_time(key, "primera_pulsacion", figures["primera_pulsacion"],
+                   times[0] - shown if times else None)
+        check_time(key, "pausa_maxima", figures["pausa_maxima"], max(pauses) if pauses else None)
         seen.add(key)
         print("%s: %d pulsaciones, %d aciertos, %d errores, %d reordenaciones%s"
               % (key, len(presses), len(hits), len(misses), reshuffles,
