@@ -287,30 +287,45 @@ class EventsFileTest : public QObject {
         QVERIFY(!QFile::exists(dir.filePath("no.eventos.csv")));
     }
 
-    // An events file that cannot be written (a folder or a device stands in its place) is told
-    // in Spanish, and the record is saved all the same.
+    // An events file that cannot be written (a folder or a device stands in its place, or it is
+    // read-only) is told in Spanish, and the record is saved all the same; the events file stays
+    // as it was.
     void eventsFileRefused_data() {
         QTest::addColumn<bool>("overwrite");
-        QTest::addColumn<bool>("folder");
-        QTest::newRow("append, folder") << false << true;
-        QTest::newRow("overwrite, folder") << true << true;
-        QTest::newRow("append, device") << false << false;
-        QTest::newRow("overwrite, device") << true << false;
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"folder", "device", "read-only"}) {
+            QTest::addRow("append, %s", kind) << false << QString(kind);
+            QTest::addRow("overwrite, %s", kind) << true << QString(kind);
+        }
     }
     void eventsFileRefused() {
         QFETCH(bool, overwrite);
-        QFETCH(bool, folder);
-        if (!folder && QSysInfo::kernelType() == "winnt") QSKIP("a link to a device is POSIX's");
+        QFETCH(QString, kind);
+        if (kind == "device" && QSysInfo::kernelType() == "winnt")
+            QSKIP("a link to a device is POSIX's");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString results = dir.filePath("datos.tbl");
         const QString events = dir.filePath("datos.eventos.csv");
         const std::string r0 = record("uno", 1), r1 = record("dos", 2);
         QVERIFY(writeAll(results, r0));
-        if (folder) {
+        const std::string before =
+            std::string(kEventsHeader) + FormatEventsBlock(r0, "t0", SaverEvents(0));
+        if (kind == "folder") {
             QVERIFY(QDir().mkdir(events));
-        } else {
+        } else if (kind == "device") {
             QVERIFY(QFile::link("/dev/null", events));
+        } else {
+            QVERIFY(writeAll(events, before));
+            QVERIFY(QFile::setPermissions(events, QFile::ReadOwner | QFile::ReadUser));
+            // Windows refuses to write a read-only file to anyone; POSIX, to all but root.
+            QFile probe(events);
+            if (QSysInfo::kernelType() != "winnt" &&
+                probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
+                probe.close();
+                QFile::setPermissions(events, QFile::ReadOwner | QFile::WriteOwner);
+                QSKIP("this user may write a read-only file (root)");
+            }
         }
         const SaveOutcome outcome = SaveRecordToFile(results.toStdString(), overwrite, r1,
                                                      FormatEventsBlock(r1, "t", SaverEvents(1)));
@@ -320,7 +335,12 @@ class EventsFileTest : public QObject {
         QCOMPARE(QString::fromStdString(SaveOutcomeText(outcome)),
                  QStringLiteral("Los tiempos se han grabado, pero no los sucesos del test "
                                 "(fichero .eventos.csv): Error número    5"));
-        QVERIFY(QFileInfo(events).isSymLink() || QFileInfo(events).isDir());
+        if (kind == "read-only") {
+            QCOMPARE(readAll(events), before);
+            QVERIFY(QFile::setPermissions(events, QFile::ReadOwner | QFile::WriteOwner));
+        } else {
+            QVERIFY(QFileInfo(events).isSymLink() || QFileInfo(events).isDir());
+        }
     }
 };
 
