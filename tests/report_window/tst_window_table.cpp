@@ -4,6 +4,7 @@
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,46 @@ class WindowTableTest : public QObject {
         QStringList got;
         for (int row = 0; row < model.rowCount(); ++row) got << ErrorsText(model, row);
         QCOMPARE(got, shown);
+    }
+
+    // A record whose test had more events than the program keeps: its misses past the room are
+    // not known, and its errors do not consist, whatever it kept.
+    void eventsLostNoConsta() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("largo.tbl");
+        QByteArray bytes;
+        std::string events(kEventsHeader);
+        const std::vector<TestEvent> whole = EventsWithMisses(2);
+        TestEvents log;
+        for (const TestEvent& event : whole) log.Add(event);
+        TestEvent miss;
+        for (std::int64_t i = 0; log.Events().size() <= TestEvents::kCapacity; ++i) {
+            miss.Micros = 3000000 + i * 1000;
+            miss.Number = 50;
+            miss.Required = 3;
+            log.Add(miss);
+        }
+        for (int i = 0; i < 2; ++i) {
+            const std::string line = reporttest::Record("R" + QByteArray::number(i), "10,00",
+                                                        reporttest::VaryingTimes(i))
+                                         .chopped(2)
+                                         .toStdString();
+            bytes += QByteArray::fromStdString(line) + "\r\n";
+            events += FormatEventsBlock(line, "2027-01-03 10:00:00.00",
+                                        i == 0 ? log.Events() : std::span(whole));
+        }
+        QVERIFY(reporttest::WriteFile(path, bytes));
+        QVERIFY(reporttest::WriteFile(dir.filePath("largo.eventos.csv"),
+                                      QByteArray::fromStdString(events)));
+        std::vector<WindowRecord> records;
+        std::vector<std::string> keys;
+        QCOMPARE(ReadWindowRecords(path.toStdString(), records, keys), std::string());
+        RecordsModel model;
+        model.Append(records);
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(ErrorsText(model, 0), QStringLiteral("no consta"));
+        QCOMPARE(ErrorsText(model, 1), QStringLiteral("2"));
     }
 
     // Sorted by errors: records without them first, then by their number, not their text
