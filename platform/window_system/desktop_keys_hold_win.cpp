@@ -19,7 +19,7 @@ bool ProgramInFront() {
 // (Ctrl+Shift+Esc with it). Ctrl+Alt+Del and Windows+L are the system's secure keys, which no
 // program can hold. Alt+F4 goes on to the window.
 bool SystemKey(const KBDLLHOOKSTRUCT& key) {
-    const bool alt = (key.flags & LLKHF_ALTDOWN) != 0;
+    const bool alt = (key.flags & LLKHF_ALTDOWN) != 0 || Down(VK_MENU);
     switch (key.vkCode) {
         case VK_LWIN:
         case VK_RWIN:
