@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The desktop's own keys while a test runs, on an X desktop (xfce: xfwm4 with its panel; mutter:
-# GNOME's window manager on X with a top panel). While the grid is up the program holds the
-# keyboard: another client cannot have it, and Super, Alt+F2, a held Alt+Tab, Super+number and
+# GNOME's window manager on X with a top panel). While the preliminary task and the grid are up
+# the program holds the keyboard: another client cannot have it, and Super, Alt+F2, a held Alt+Tab, Super+number and
 # the window manager's own keys for the window (minimize, leave full screen) change nothing on
 # the screen and do not touch the test screen's window; the grid's presses still count and
 # Alt+F4 still ends the grid. After the test the keyboard is the desktop's again: another client
@@ -34,12 +34,25 @@ main=$(wait_window '^Vadov$')
 wait_focus "$main"
 xdotool key Home shift+End
 xdotool type --delay 20 teclas.tbl
+xdotool key shift+Tab space Tab              # "Tarea preliminar" checked
 before=$(screen_hash)
 xdotool key Tab Tab                          # the focus on "Hacer Test"
 settle "" "$before" 1000 || true
 [ "$(python3 "$PROBE")" = libre ] || fail "el teclado no está libre antes del test"
 xdotool key Return
-wait_grid
+# The preliminary task runs on the same test screen: the keyboard is held from its start.
+end=$(($(now_ms) + 20000))
+until [ "$(numbered_cells)" -eq 2 ]; do
+    [ "$(now_ms)" -lt "$end" ] || fail "no aparece la tarea preliminar"
+    sleep 0.05
+done
+[ "$(python3 "$PROBE")" = tomado ] || fail "el programa no retiene el teclado en la tarea preliminar"
+xdotool key --delay 120 Tab Tab Tab          # 01 (a miss), 00, 01: the task ends
+end=$(($(now_ms) + 20000))
+until [ "$(numbered_cells)" -eq 100 ]; do
+    [ "$(now_ms)" -lt "$end" ] || fail "no aparece la cuadrícula del test"
+    sleep 0.05
+done
 surface=$(xdotool getwindowfocus)
 wait_cells_still
 edges_blank "test"
