@@ -35,17 +35,26 @@ wait_focus "$main"
 xdotool key Home shift+End
 xdotool type --delay 20 teclas.tbl
 xdotool key shift+Tab space Tab              # "Tarea preliminar" checked
-before=$(screen_hash)
-xdotool key Tab Tab                          # the focus on "Hacer Test"
-settle "" "$before" 1000 || true
 [ "$(python3 "$PROBE")" = libre ] || fail "el teclado no está libre antes del test"
-xdotool key Return
+# Another client holds the keyboard as the test starts (a desktop's key handler in the middle of
+# a shortcut): the program takes it once that one lets it go. "Hacer Test" is clicked, since the
+# keys are the other client's meanwhile.
+python3 "$PROBE" --hold 1.5 >"$WORK/holder.out" &
+holder=$!
+until [ -s "$WORK/holder.out" ]; do sleep 0.02; done
+[ "$(cat "$WORK/holder.out")" = libre ] || fail "el cliente de prueba no obtiene el teclado"
+mx=$(xwininfo -id "$main" | sed -n 's/.*Absolute upper-left X: *//p')
+my=$(xwininfo -id "$main" | sed -n 's/.*Absolute upper-left Y: *//p')
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((mx + 117 * WIDTH / 344)) $((my + 104 * HEIGHT / 244)) click 1   # "Hacer Test"
+desktop_park_mouse
 # The preliminary task runs on the same test screen: the keyboard is held from its start.
 end=$(($(now_ms) + 20000))
 until [ "$(numbered_cells)" -eq 2 ]; do
     [ "$(now_ms)" -lt "$end" ] || fail "no aparece la tarea preliminar"
     sleep 0.05
 done
+wait "$holder"
 [ "$(python3 "$PROBE")" = tomado ] || fail "el programa no retiene el teclado en la tarea preliminar"
 xdotool key --delay 120 Tab Tab Tab          # 01 (a miss), 00, 01: the task ends
 end=$(($(now_ms) + 20000))
