@@ -55,7 +55,12 @@ until [ "$(numbered_cells)" -eq 2 ]; do
     sleep 0.05
 done
 wait "$holder"
-[ "$(python3 "$PROBE")" = tomado ] || fail "el programa no retiene el teclado en la tarea preliminar"
+# The program asks again every 100 ms: within a second it holds the keyboard.
+end=$(($(now_ms) + 1000))
+until [ "$(python3 "$PROBE")" = tomado ]; do
+    [ "$(now_ms)" -lt "$end" ] || fail "el programa no retiene el teclado en la tarea preliminar"
+    sleep 0.05
+done
 xdotool key --delay 120 Tab Tab Tab          # 01 (a miss), 00, 01: the task ends
 end=$(($(now_ms) + 20000))
 until [ "$(numbered_cells)" -eq 100 ]; do
