@@ -110,6 +110,7 @@ void ScreenSurface::showSurface() {
     activateWindow();
     hideOtherWindows(active);
     waitUntilShown();
+    keysHeld_ = std::make_unique<DesktopKeysHold>(this);
 }
 
 void ScreenSurface::waitUntilShown() {
@@ -200,6 +201,8 @@ void ScreenSurface::Clear(const QRect& area) {
         // Nothing is shown any more: lines left beyond the screen's edges go as well.
         lines_.clear();
         otherScreens_.reset();
+        // The desktop's keys are the desktop's again before its windows come back.
+        keysHeld_.reset();
         // Out of the full-screen state first, and the window manager's answer awaited: a
         // compositor may otherwise go on showing the surface's last picture, or one of its own
         // (weston with XWayland does).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/screen/other_screens_blank.h"
+#include "platform/window_system/desktop_keys_hold.h"
 
 // The screen surface: a frameless window in the window system's full-screen state, on the screen
 // of the program's active window, that shows what display contexts draw. Blanks drawn in copy
@@ -16,8 +17,9 @@
 // are hidden, so that no task list, window switcher or click can bring one of them over it or
 // give it input; when it goes they come back, the one that was active active again with its
 // focus where it was. The other monitors show blanks of their own meanwhile. While it is shown it
-// keeps the screen: taken out of the full-screen state or minimized by the window manager (its
-// keys do), it takes the screen back at once.
+// keeps the screen: taken out of the full-screen state or minimized by the window manager, it
+// takes the screen back at once. While it is shown the desktop's own keys are held off the
+// desktop where the window system allows it.
 class ScreenSurface : public QWidget {
   public:
     static ScreenSurface& Instance();
@@ -74,4 +76,5 @@ class ScreenSurface : public QWidget {
     bool hiddenKeyboardCue_ = false;
     bool retaking_ = false;  // the full-screen state asked for again, the answer awaited
     std::unique_ptr<OtherScreensBlank> otherScreens_;  // while shown
+    std::unique_ptr<DesktopKeysHold> keysHeld_;  // while the surface is shown
 };
