@@ -76,5 +76,5 @@ class ScreenSurface : public QWidget {
     bool hiddenKeyboardCue_ = false;
     bool retaking_ = false;  // the full-screen state asked for again, the answer awaited
     std::unique_ptr<OtherScreensBlank> otherScreens_;  // while shown
-    std::unique_ptr<DesktopKeysHold> keysHeld_;  // while the surface is shown
+    std::unique_ptr<DesktopKeysHold> keysHeld_;        // while the surface is shown
 };
