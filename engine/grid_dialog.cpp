@@ -5,6 +5,7 @@
 #include "engine/test_events.h"
 #include "engine/test_run.h"
 #include "platform/sound/beep.h"
+#include "platform/system/input_time.h"
 #include "resources/dialog_ids.h"
 #include "resources/templates.h"
 
@@ -15,13 +16,14 @@ void TCellButton::WMSetFocus(FocusCause cause) {
     // Only a focus the subject gave (a press, the keyboard) counts.
     if (cause == FocusCause::Other) return;
     auto* grid = static_cast<TGridDialog*>(Parent());
+    // The press is timed when the subject made it, however late the program came to it.
+    const double pressed = InputEventSeconds();
     if (Number != TestRun.NextNumber) {
-        const double pressed = ReadClock();
         MessageBeep(0);
         NotePress(pressed, Number, TestRun.NextNumber, false);
         return;
     }
-    const double now = ReadClock();
+    const double now = pressed;
     TestRun.HitTimes[TestRun.NextNumber] = now - TestRun.LastHitTime;
     TestRun.LastHitTime = now;
     if (TestRun.CrossOut) {

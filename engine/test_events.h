@@ -72,7 +72,7 @@ class TestEvents {
 };
 
 // Notes an event of the running test in TestRun.Events, if there is a log, timed from
-// StartTime. clock is a ReadClock reading.
+// StartTime. clock is a reading of ReadClock's clock (a press's is its input event's time).
 void NoteEvent(EventKind kind, double clock, std::int16_t number = -1, std::int16_t required = -1,
                bool hit = false);
 void NotePress(double clock, std::int16_t number, std::int16_t required, bool hit);

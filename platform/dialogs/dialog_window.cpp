@@ -24,6 +24,7 @@
 #include "platform/drawing/icon_pixmap.h"
 #include "platform/drawing/painter_dc.h"
 #include "platform/drawing/pixel_fill.h"
+#include "platform/system/input_time.h"
 
 namespace {
 
@@ -407,6 +408,10 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     ControlWidget* c = widget ? FindWidget(widget) : nullptr;
     if (c == nullptr) return false;
+    // What a press or a key does is timed from the event's own stamp, not from when it is
+    // handled: a moment's work must not pull two queued presses together.
+    const HandledInputEvent handling(
+        event->isInputEvent() ? static_cast<QInputEvent*>(event)->timestamp() : 0);
     // A disabled window takes no input; once the dialog has ended, what is left in the queue
     // for it is dropped.
     if (IsInput(event->type()) && !isEnabled()) return true;

@@ -35,6 +35,8 @@ double MonotonicSeconds() {
     return std::chrono::duration<double>(since).count();
 }
 
+bool MonotonicIsSystemClock() { return !monotonicSource(); }
+
 TimeOfDay GetTimeOfDay() {
     if (timeSource()) return timeSource()();
     long ns = 0;

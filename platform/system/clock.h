@@ -23,6 +23,9 @@ double MonotonicSeconds();
 TimeOfDay GetTimeOfDay();
 CalendarDate GetDate();
 
+// Whether MonotonicSeconds reads the system's clock, not a test's source.
+bool MonotonicIsSystemClock();
+
 // Seams: an empty function restores the system's source.
 void SetMonotonicSource(std::function<double()> source);
 void SetTimeOfDaySource(std::function<TimeOfDay()> source);

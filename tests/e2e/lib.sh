@@ -311,10 +311,11 @@ field_count() {
     sed -n "$2p" "$1" | tr -d '\r' | awk -F'\t' '{ print NF }'
 }
 
-# A hit's time is the time from the hit before, in hundredths, read when the program handles
-# the press: two presses queued behind a busy moment of a loaded machine are taken within 5 ms of
-# each other, and the second reads 0,00. A whole test's record may so hold a few hits of 0,00;
-# more than this many is a fault.
+# A hit's time is the time from the hit before, in hundredths, taken from the press's own stamp:
+# a program that is busy for a moment no longer pulls queued presses together. The stamp is the
+# X server's, given as it reads xdotool's key, in whole milliseconds: when the server itself is
+# held up on a loaded machine, two keys sent 6 ms apart are read together and the second reads
+# 0,00. A whole test's record may so hold a few hits of 0,00; more than this many is a fault.
 MOST_UNTIMED_HITS=2
 
 # zero_times <file> <line> <first field> <last field>: how many of those fields read 0,00.

@@ -61,6 +61,7 @@ class GridDialogTest : public QObject {
     void pressesThatDoNotCount();
     void reactivationDoesNotCount();
     void inputQueuedBehindTheEndIsDropped();
+    void queuedPressesKeepTheirOwnTimes();
 
   private:
     EngineApp app_;
@@ -451,3 +452,43 @@ void GridDialogTest::inputQueuedBehindTheEndIsDropped() {
 
 QTEST_MAIN(GridDialogTest)
 #include "tst_grid_dialog.moc"
+
+// Presses queued behind a busy moment keep the times the subject made them at, read from their
+// events' stamps, not the moment the program came to them (which would put the second within
+// microseconds of the first, a hit of 0,00).
+void GridDialogTest::queuedPressesKeepTheirOwnTimes() {
+    // The stamps are mapped onto the system's clock, not a test's.
+    SetMonotonicSource({});
+    TestRun.NextNumber = 0;
+    RunGrid(new TGridDialog(nullptr), [&](TGridDialog& grid) {
+        FixedArrangement(grid);
+        const quint64 base = 7000000;
+        auto post = [&](int number, quint64 stamp) {
+            QWidget* cell = CellWidget(grid, CellOf(grid, number));
+            const QPoint at = cell->rect().center();
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                auto* event = new QMouseEvent(
+                    type, at, cell->mapToGlobal(at), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                    Qt::NoModifier);
+                event->setTimestamp(stamp);
+                QCoreApplication::postEvent(cell, event);
+            }
+        };
+        // Handled at once: what the stamps' clock is placed from.
+        post(0, base);
+        QCoreApplication::processEvents();
+        QCOMPARE(int(TestRun.NextNumber), 1);
+        // The program is busy for 300 ms; meanwhile the subject presses 1 at 100 ms and 2 at
+        // 150 ms.
+        QThread::msleep(300);
+        post(1, base + 100);
+        post(2, base + 150);
+        QCoreApplication::processEvents();
+        QCOMPARE(int(TestRun.NextNumber), 3);
+        QVERIFY2(qAbs(TestRun.HitTimes[1] - 0.10) < 1e-6,
+                 qPrintable(QString::number(TestRun.HitTimes[1])));
+        QVERIFY2(qAbs(TestRun.HitTimes[2] - 0.05) < 1e-6,
+                 qPrintable(QString::number(TestRun.HitTimes[2])));
+    });
+}
