@@ -39,7 +39,8 @@ HandledInputEvent::HandledInputEvent(std::uint32_t stampMs)
     : hadEvent_(handled().handling), previous_(handled().time) {
     // A test's clock bears no relation to the window system's: its events count when handled.
     if (stampMs == 0 || !MonotonicIsSystemClock()) return;
-    handled().time = handled().clock.Place(stampMs, MonotonicSeconds());
+    handled().time = InputStampsArePrecise() ? handled().clock.Place(stampMs, MonotonicSeconds())
+                                             : MonotonicSeconds();
     handled().handling = true;
 }
 

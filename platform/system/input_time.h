@@ -29,6 +29,11 @@ class InputStampClock {
 // The time the input event being handled happened, or MonotonicSeconds() when none is.
 double InputEventSeconds();
 
+// Whether the window system stamps its input events finely enough to time a press by: X and
+// Wayland stamp each to the millisecond; Windows stamps its messages with the tick count, in
+// steps of about 16 ms, and there a press counts from when its handling begins.
+bool InputStampsArePrecise();
+
 // Marks, for its lifetime, the input event stamped stampMs as the one being handled (a stamp of 0,
 // an event the program made itself, marks none, and so does every event while a test's source
 // stands in for the monotonic clock). Every input event handled is noted, so that the

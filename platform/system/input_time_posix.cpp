@@ -1,0 +1,3 @@
+#include "platform/system/input_time.h"
+
+bool InputStampsArePrecise() { return true; }
