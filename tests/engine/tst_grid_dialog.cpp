@@ -12,6 +12,7 @@
 #include "engine/test_run.h"
 #include "engine_fixture.h"
 #include "platform/dialogs/application.h"
+#include "platform/system/input_time.h"
 
 namespace {
 
@@ -457,6 +458,10 @@ QTEST_MAIN(GridDialogTest)
 // events' stamps, not the moment the program came to them (which would put the second within
 // microseconds of the first, a hit of 0,00).
 void GridDialogTest::queuedPressesKeepTheirOwnTimes() {
+    if (!InputStampsArePrecise())
+        QSKIP(
+            "los mensajes de Windows llevan la hora en pasos de unos 16 ms: una pulsación "
+            "cuenta desde que se empieza a atender");
     // The stamps are mapped onto the system's clock, not a test's.
     SetMonotonicSource({});
     TestRun.NextNumber = 0;

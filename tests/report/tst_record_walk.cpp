@@ -90,11 +90,16 @@ class RecordWalkTest : public QObject {
     // character) anywhere in them, with the line's following bytes not part of it.
     // A time in hundredths is rounded half away from zero, as std::round rounds, and held at
     // ±10^15 hundredths: times as files hold them, the halves between two hundredths, either
-    // side of a half by one step of the double, and values near the bound and past it.
+    // side of a half by one step of the double, and values near the bound and past it. The
+    // reference rounds to the nearest and then settles the exact halves itself: MinGW's
+    // std::round takes 0.49999999999999994 up to 1.
     void hundredthsRoundedAsStdRound() {
         constexpr double kBound = 1e15;
         const auto expected = [&](double seconds) -> Hundredths {
-            const double scaled = std::round(seconds * 100);
+            const double product = seconds * 100;
+            double scaled = std::nearbyint(product);
+            if (std::fabs(product - std::trunc(product)) == 0.5)
+                scaled = std::trunc(product) + std::copysign(1.0, product);
             if (std::isnan(scaled)) return 0;
             return static_cast<Hundredths>(std::clamp(scaled, -kBound, kBound));
         };
