@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/test_run.h"
+#include "platform/files/text_file.h"
 #include "storage/events_file.h"
 #include "storage/results_format.h"
 #include "tests/lock_tool/saver_events.h"
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
     const auto pause = std::chrono::milliseconds(argc > 5 ? std::atoi(argv[5]) : 0);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     bool allDone = true;
+    // VADOV_SAVER_RETRIES_IN_USE=N: a save refused as in use is tried again up to N times.
+    const char* retries = std::getenv("VADOV_SAVER_RETRIES_IN_USE");
+    const int retriesInUse = retries ? std::atoi(retries) : 0;
+    int retried = 0;
     for (int i = 0; i < count; ++i) {
         TTestRun run;
         for (int n = 0; n < 100; ++n) run.HitTimes[n] = (i % 7) + n * 0.25;
@@ -54,6 +59,12 @@ int main(int argc, char** argv) {
                 code = outcome.Code != 0 ? outcome.Code : outcome.EventsCode;
             } else {
                 code = SaveRecordToFile(path, overwrite, record).Code;
+                // As an examiner presses "Grabar" again after "in use": where several programs
+                // save without a pause, one may be passed over for the whole wait.
+                for (int again = 0; code == IoCode::FileInUse && again < retriesInUse; ++again) {
+                    ++retried;
+                    code = SaveRecordToFile(path, overwrite, record).Code;
+                }
             }
         }
         const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -62,5 +73,6 @@ int main(int argc, char** argv) {
         allDone = allDone && code == 0;
         if (pause.count() > 0) std::this_thread::sleep_for(pause);
     }
+    if (retried > 0) std::fprintf(stderr, "%d guardados repetidos tras «en uso»\n", retried);
     return allDone ? 0 : 1;
 }

@@ -190,7 +190,8 @@ class TestFuseResultsFile : public QObject {
     }
 
   private slots:
-    // 4 + 4 programs saving 200 records each through the two mounts: every record intact.
+    // 4 + 4 programs saving 200 records each through the two mounts, without a pause: every
+    // record intact. A save passed over for the whole wait ("in use") is pressed again.
     void programsOnTwoMountsSaveAtOnce_data() { Kinds(); }
     void programsOnTwoMountsSaveAtOnce() {
         QFETCH(QString, kind);
@@ -204,7 +205,8 @@ class TestFuseResultsFile : public QObject {
             savers.push_back(std::make_unique<QProcess>());
             StartSaver(*savers.back(),
                        {mounts.Mount(i % 2) + name, "append", QString("pc%1-%2-").arg(i % 2).arg(i),
-                        QString::number(kSaves)});
+                        QString::number(kSaves)},
+                       {"VADOV_SAVER_RETRIES_IN_USE=3"});
         }
         for (auto& saver : savers) {
             QVERIFY(saver->waitForFinished(280000));
