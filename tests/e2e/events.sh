@@ -109,6 +109,10 @@ check "${PRACTICE_DONE[@]}" "primero=$((3 + TABS)):$RESHUFFLES" "segundo=2:0"
 # The table counts the same errors.
 errors=$(python3 -c 'import csv,sys; print(next(csv.DictReader(open(sys.argv[1])))["errores"])' \
     "$WORK/informe.csv")
+# The second test's two clicks are misses unless a cell carries the number by chance: its errors
+# are the CSV's, which the checker has held against the events.
+errors2=$(python3 -c 'import csv,sys; print(list(csv.DictReader(open(sys.argv[1])))[1]["errores"])' \
+    "$WORK/informe.csv")
 table=$(informe eventos.tbl | tr -d '\r') || fail "vadov-informe falla"
 sed -n 2p <<<"$table" | grep -qE "^ +1 primero .* $errors\$" ||
     fail "la tabla no da $errors errores: $(sed -n 2p <<<"$table")"
@@ -120,11 +124,11 @@ sheet=$(/usr/bin/python3 -c 'import openpyxl, sys
 rows = list(openpyxl.load_workbook(sys.argv[1])["Registros"].values)
 column = rows[0].index("Errores")
 print(" ".join(str(row[column]) for row in rows[1:]))' "$WORK/informe.xlsx")
-[ "$sheet" = "$errors 2" ] || fail "la hoja da los errores $sheet"
+[ "$sheet" = "$errors $errors2" ] || fail "la hoja da los errores $sheet, no $errors $errors2"
 informe --pdf informe.pdf eventos.tbl || fail "vadov-informe --pdf falla"
 pdftotext -raw "$WORK/informe.pdf" "$WORK/informe.txt"
 [ "$(grep -c '^Errores: ' "$WORK/informe.txt")" -eq 2 ] &&
-    grep -q "^Errores: $errors (" "$WORK/informe.txt" && grep -q '^Errores: 2 (' "$WORK/informe.txt" ||
+    grep -q "^Errores: $errors (" "$WORK/informe.txt" && grep -q "^Errores: $errors2 (" "$WORK/informe.txt" ||
     fail "el informe no da los errores: $(grep Errores "$WORK/informe.txt")"
 
 # Lines reordered, then one deleted, as with a text editor.
