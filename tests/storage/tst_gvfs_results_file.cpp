@@ -262,19 +262,29 @@ class TestGvfsResultsFile : public QObject {
             before = Snapshot(*share_);
             QTest::qWait(500);
         }
-        const timespec longAgo[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
-        for (const QString& left :
-             QDir(share_->Share()).entryList({".vadov-*"}, QDir::Files | QDir::Hidden)) {
-            QCOMPARE(::utimensat(AT_FDCWD, qPrintable(share_->Share() + "/" + left), longAgo, 0),
-                     0);
+        // A copy the server finishes later still is made old and removed by the overwrite of a
+        // later round: up to five.
+        QString left;
+        for (int round = 0; round < 5; ++round) {
+            const timespec longAgo[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+            for (const QString& copy :
+                 QDir(share_->Share()).entryList({".vadov-*"}, QDir::Files | QDir::Hidden)) {
+                QCOMPARE(
+                    ::utimensat(AT_FDCWD, qPrintable(share_->Share() + "/" + copy), longAgo, 0), 0);
+            }
+            QCOMPARE(RunSaver({share_->Mount() + name, "overwrite", "nuevo"}), 0);
+            QCOMPARE(ReadBytes(share_->Share() + name), fresh);
+            for (int i = 0; i < 20; ++i) {
+                left = QDir(share_->Share())
+                           .entryList({".vadov-*", ".fuse_hidden*", "muertos.tbl.lock*"},
+                                      QDir::Files | QDir::Hidden)
+                           .join(' ');
+                if (left.isEmpty()) break;
+                QTest::qWait(500);
+            }
+            if (left.isEmpty()) break;
         }
-        QCOMPARE(RunSaver({share_->Mount() + name, "overwrite", "nuevo"}), 0);
-        QCOMPARE(ReadBytes(share_->Share() + name), fresh);
-        QTRY_COMPARE_WITH_TIMEOUT(QDir(share_->Share())
-                                      .entryList({".vadov-*", ".fuse_hidden*", "muertos.tbl.lock*"},
-                                                 QDir::Files | QDir::Hidden)
-                                      .join(' '),
-                                  QString(), 10000);
+        QCOMPARE(left, QString());
         QVERIFY2(killed >= 2, qPrintable(QString::number(killed)));
     }
 
