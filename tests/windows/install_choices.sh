@@ -27,8 +27,13 @@ trap cleanup EXIT
 fail() { echo "FALLO: $*" >&2; exit 1; }
 
 # The command line is passed through cmd as one line: /D= must be the last argument and is
-# taken up to the end, spaces and all, without quotes (the way Wine quotes an argument).
-install() { wine cmd /c "$(winepath -w "$installer") /S $*"; }
+# taken up to the end, spaces and all, without quotes (the way Wine quotes an argument). The
+# installer runs from a copy in C:\windows\temp: cmd garbles a path outside ASCII, such as a
+# clone's under a folder with an "ñ".
+install() {
+    cp "$installer" "$c/windows/temp/vadov-instalador.exe"
+    wine cmd /c "C:\\windows\\temp\\vadov-instalador.exe /S $*"
+}
 # The uninstaller run as it runs itself (from a copy, on the folder given by _?=), so that its
 # exit code is its own.
 uninstall() {
