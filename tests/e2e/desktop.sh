@@ -129,11 +129,7 @@ settle "" "$before" 1000 || true
 xdotool key Return
 
 if [ "$program" = vadov ]; then
-    end=$(($(now_ms) + 20000))
-    until [ "$(numbered_cells)" -eq 2 ]; do
-        [ "$(now_ms)" -lt "$end" ] || fail "no aparece la tarea preliminar"
-        sleep 0.05
-    done
+    wait_numbered_cells 2 20000 "no aparece la tarea preliminar"
     wait_still
     edges_blank "tarea preliminar"
     shot "$kind-practice"
@@ -142,11 +138,7 @@ if [ "$program" = vadov ]; then
     xdotool key --delay 120 Tab Tab Tab      # 01 (a miss), 00, 01: the task ends
 fi
 
-end=$(($(now_ms) + 20000))
-until [ "$(numbered_cells)" -eq 100 ]; do
-    [ "$(now_ms)" -lt "$end" ] || fail "no aparece la cuadrícula del test"
-    sleep 0.05
-done
+wait_numbered_cells 100 20000 "no aparece la cuadrícula del test"
 wait_cells_still                             # the basic edition's line keeps moving
 edges_blank "test"
 shot "$kind-grid"

@@ -49,11 +49,7 @@ eval "$(xdotool getwindowgeometry --shell "$main")"
 xdotool mousemove $((mx + 117 * WIDTH / 344)) $((my + 104 * HEIGHT / 244)) click 1   # "Hacer Test"
 desktop_park_mouse
 # The preliminary task runs on the same test screen: the keyboard is held from its start.
-end=$(($(now_ms) + 20000))
-until [ "$(numbered_cells)" -eq 2 ]; do
-    [ "$(now_ms)" -lt "$end" ] || fail "no aparece la tarea preliminar"
-    sleep 0.05
-done
+wait_numbered_cells 2 20000 "no aparece la tarea preliminar"
 wait "$holder"
 # The program asks again every 100 ms: within a second it holds the keyboard.
 end=$(($(now_ms) + 1000))
@@ -62,11 +58,7 @@ until [ "$(python3 "$PROBE")" = tomado ]; do
     sleep 0.05
 done
 xdotool key --delay 120 Tab Tab Tab          # 01 (a miss), 00, 01: the task ends
-end=$(($(now_ms) + 20000))
-until [ "$(numbered_cells)" -eq 100 ]; do
-    [ "$(now_ms)" -lt "$end" ] || fail "no aparece la cuadrícula del test"
-    sleep 0.05
-done
+wait_numbered_cells 100 20000 "no aparece la cuadrícula del test"
 surface=$(xdotool getwindowfocus)
 wait_cells_still
 edges_blank "test"

@@ -42,13 +42,7 @@ click_cell() {
 }
 
 # wait_test_grid: after the preliminary task's two cells, waits for the test's hundred.
-wait_test_grid() {
-    local end=$(($(now_ms) + 20000))
-    until [ "$(numbered_cells)" -eq 100 ]; do
-        [ "$(now_ms)" -lt "$end" ] || fail "no aparece la cuadrícula del test tras la tarea"
-        sleep 0.05
-    done
-}
+wait_test_grid() { wait_numbered_cells 100 20000 "no aparece la cuadrícula del test tras la tarea"; }
 
 open_main "$program"
 if [ "$program" = vadov ]; then

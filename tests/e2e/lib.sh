@@ -201,6 +201,16 @@ numbered_cells() {
             }'
 }
 
+# wait_numbered_cells COUNT MS WHY: waits up to MS milliseconds for COUNT cells showing a
+# number (2 in the preliminary task, 100 in the test), and fails saying WHY otherwise.
+wait_numbered_cells() {
+    local end=$(($(now_ms) + $2))
+    until [ "$(numbered_cells)" -eq "$1" ]; do
+        [ "$(now_ms)" -lt "$end" ] || fail "$3"
+        sleep 0.05
+    done
+}
+
 # wait_cells_still [seconds]: waits until two readings of numbered_cells in a row agree.
 wait_cells_still() {
     local end=$(($(now_ms) + ${1:-10} * 1000)) last="" now

@@ -74,11 +74,7 @@ xdotool key shift+Tab space Tab Tab Tab   # "Tarea preliminar" checked, the focu
 wait_still
 xdotool key Return
 
-end=$(($(now_ms) + 20000))
-until [ "$(numbered_cells)" -eq 2 ]; do
-    [ "$(now_ms)" -lt "$end" ] || fail "no aparece la tarea preliminar"
-    sleep 0.05
-done
+wait_numbered_cells 2 20000 "no aparece la tarea preliminar"
 wait_still
 grid_on_b "tarea preliminar"
 expect covered A "tarea preliminar"
@@ -91,11 +87,7 @@ xdotool mousemove 500 400 click 1 mousemove 1023 767
 sleep 0.3
 [ "$(xdotool getwindowfocus)" = "$grid" ] || fail "un clic en el otro monitor se lleva el teclado"
 xdotool key --delay 120 Tab Tab Tab
-end=$(($(now_ms) + 20000))
-until [ "$(numbered_cells)" -eq 100 ]; do
-    [ "$(now_ms)" -lt "$end" ] || fail "tras un clic en el otro monitor, Tab no acaba la tarea preliminar"
-    sleep 0.05
-done
+wait_numbered_cells 100 20000 "tras un clic en el otro monitor, Tab no acaba la tarea preliminar"
 wait_cells_still
 grid_on_b test
 expect covered A test

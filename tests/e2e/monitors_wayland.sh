@@ -134,11 +134,7 @@ before=$(screen_hash)
 xdotool key shift+Tab space Tab Tab Tab   # "Tarea preliminar" checked, the focus on "Hacer Test"
 settle "" "$before" 1000 || true
 xdotool key Return
-end=$(($(now_ms) + 20000))
-until [ "$(numbered_cells)" -eq 2 ]; do
-    [ "$(now_ms)" -lt "$end" ] || fail "no aparece la tarea preliminar"
-    sleep 0.05
-done
+wait_numbered_cells 2 20000 "no aparece la tarea preliminar"
 wait_still
 read -r _ _ gx _ <<<"$(grid_box)"
 # The grid's output, and the other one.
@@ -155,11 +151,7 @@ click_other() {
 }
 click_other 500 400
 xdotool key --delay 120 Tab Tab Tab   # 01 (a miss), 00, 01: the task ends
-end=$(($(now_ms) + 20000))
-until [ "$(numbered_cells)" -eq 100 ]; do
-    [ "$(now_ms)" -lt "$end" ] || fail "Tab no acaba la tarea preliminar: el teclado no está en la cuadrícula"
-    sleep 0.05
-done
+wait_numbered_cells 100 20000 "Tab no acaba la tarea preliminar: el teclado no está en la cuadrícula"
 wait_cells_still
 expect_white "$other" 0.999 1 "test"
 click_other 200 200
