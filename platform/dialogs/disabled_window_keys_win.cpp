@@ -27,7 +27,7 @@ QWidget* TopLevelOf(quintptr hwnd) {
 class DisabledWindowInput : public QAbstractNativeEventFilter {
   public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-        if (eventType != "windows_generic_MSG") return false;
+        if (eventType != "windows_generic_MSG" || !WindowIdsAreHwnds()) return false;
         const NativeMessage msg = ReadNativeMessage(message);
         if (!msg.input && !msg.focus) return false;
         QWidget* window = TopLevelOf(msg.window);
@@ -45,7 +45,8 @@ class EnabledFollower : public QObject {
     bool eventFilter(QObject* object, QEvent* event) override {
         if (event->type() != QEvent::EnabledChange) return false;
         auto* widget = qobject_cast<QWidget*>(object);
-        if (widget != nullptr && widget->isWindow() && widget->internalWinId() != 0)
+        if (widget != nullptr && widget->isWindow() && widget->internalWinId() != 0 &&
+            WindowIdsAreHwnds())
             EnableNativeWindow(static_cast<quintptr>(widget->internalWinId()), widget->isEnabled());
         return false;
     }

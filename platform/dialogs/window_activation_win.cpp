@@ -4,7 +4,7 @@
 #include "platform/window_system/native_window_win.h"
 
 void ActivateWindowNow(QWidget* window) {
-    if (window->internalWinId() != 0)
+    if (window->internalWinId() != 0 && WindowIdsAreHwnds())
         BringNativeWindowForward(static_cast<quintptr>(window->internalWinId()));
     window->activateWindow();
 }

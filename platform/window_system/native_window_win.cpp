@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <QGuiApplication>
+
 namespace {
 HWND Hwnd(quintptr window) { return reinterpret_cast<HWND>(window); }
 }  // namespace
@@ -17,6 +19,8 @@ NativeMessage ReadNativeMessage(const void* message) {
     read.focus = m == WM_SETFOCUS;
     return read;
 }
+
+bool WindowIdsAreHwnds() { return QGuiApplication::platformName() == QLatin1String("windows"); }
 
 quintptr NativeParent(quintptr window) {
     return reinterpret_cast<quintptr>(::GetParent(Hwnd(window)));

@@ -12,6 +12,10 @@ struct NativeMessage {
     bool focus = false;   // the keyboard focus arriving
 };
 NativeMessage ReadNativeMessage(const void* message);
+// Whether the widgets' window ids are HWNDs: on Qt's "windows" platform, not on the offscreen
+// one the tests run on, whose ids are its own counters (which may name another program's
+// window, and a call on that one waits for that program).
+bool WindowIdsAreHwnds();
 // The top-level window's HWND that holds a native window, or the window itself.
 quintptr NativeParent(quintptr window);
 bool NativeWindowEnabled(quintptr window);
