@@ -1,6 +1,7 @@
 #include "platform/dialogs/window.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -248,6 +249,10 @@ void TDialog::EndDialog(int result) {
     if (!modal_ || ended_) return;
     ended_ = true;
     result_ = result;
+    // The dialog's loop looks at ended_ between rounds of events. A round that ended it from a
+    // posted event (a queued call) would go on to wait for the next message on Windows, which
+    // may be long in coming: it is woken instead.
+    if (QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance()) events->wakeUp();
 }
 
 bool TDialog::Create() {
