@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
@@ -127,6 +128,7 @@ class WindowInputTest : public QObject {
     void messageBoxDisablesOwner();
     void keyboardBackToTheDialogSoon();
     void noTimerAfterTheEnd();
+    void endedByAQueuedCallReturnsAtOnce();
     void radioButtonsAnnounced();
     void lineLeavesOutItsEnd_data();
     void lineLeavesOutItsEnd();
@@ -336,6 +338,24 @@ void WindowInputTest::noTimerAfterTheEnd() {
     owner.KillTimer(1);
     owner.KillTimer(2);
     QCOMPARE(ticks, 0);
+}
+
+// A dialog ended from a queued call, with nothing else going on (no timer, no input), returns
+// at once: its loop does not sleep until some later message happens to come.
+void WindowInputTest::endedByAQueuedCallReturnsAtOnce() {
+    Owner owner;
+    QVERIFY(owner.Create());
+    for (int round = 0; round < 3; ++round) {
+        auto* modal = new TDialog(&owner, kModal);
+        QTimer::singleShot(0, [modal] {
+            QMetaObject::invokeMethod(
+                modal->Window(), [modal] { modal->EndDialog(7); }, Qt::QueuedConnection);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(ExecDialog(modal), 7);
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    }
 }
 
 // Radio buttons that only the program checks are announced as radio buttons with their state.
