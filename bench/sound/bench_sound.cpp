@@ -67,7 +67,8 @@ void Wait(double seconds) {
 }
 
 // The metronome's beats as heard: each call's onset (the first from 2 ms before the call up to
-// 100 ms after it, on the steady clock: `at`, 0 when none; and in the recording's own time:
+// 100 ms after it, on the steady clock: `at`, 0 when none or when another beep, of `others`,
+// was asked for within 20 ms of it; and in the recording's own time:
 // `heard`, set on the steady clock), and the spacing between consecutive heard beats, the first
 // gap (between the first beat and the second) included. The spacing and the places are taken in
 // the recording's time, which is the server's placing of the sound to the sample (the steady
@@ -81,7 +82,8 @@ struct HeardBeats {
     std::size_t count = 0;
 };
 
-HeardBeats HearBeats(const std::vector<double>& calls, const Onsets& onsets, double period) {
+HeardBeats HearBeats(const std::vector<double>& calls, const Onsets& onsets, double period,
+                     const std::vector<double>& others = {}) {
     HeardBeats beats;
     const std::size_t n = onsets.at.size();
     double mh = 0, ma = 0;
@@ -95,7 +97,11 @@ HeardBeats HearBeats(const std::vector<double>& calls, const Onsets& onsets, dou
     for (double call : calls) {
         std::size_t i = 0;
         while (i < onsets.at.size() && onsets.at[i] < call - 0.002) ++i;
-        const bool found = i < onsets.at.size() && onsets.at[i] <= call + 0.1;
+        // A beat asked for within 20 ms of another beep cannot be told from it.
+        const bool mixed = std::any_of(others.begin(), others.end(), [call](double other) {
+            return std::abs(other - call) < 0.02;
+        });
+        const bool found = !mixed && i < onsets.at.size() && onsets.at[i] <= call + 0.1;
         beats.at.push_back(found ? onsets.at[i] : 0);
         beats.heard.push_back(found ? ma + (onsets.heard[i] - mh) * rate : 0);
         if (found) ++beats.count;
@@ -259,7 +265,7 @@ void MeasurePresses(double seconds) {
 
     // Each press's beep is the first onset after the press; a press whose beep came within
     // 10 ms of a metronome beat is left out (the two cannot be told apart).
-    std::vector<double> pressLatency, beats;
+    std::vector<double> pressLatency, beats, pressBeeps;
     int unheard = 0, mixed = 0;
     std::size_t p = 0;
     for (std::size_t i = 0; i < beeps.size(); ++i) {
@@ -267,6 +273,7 @@ void MeasurePresses(double seconds) {
             beats.push_back(beeps[i].at);
             continue;
         }
+        pressBeeps.push_back(beeps[i].at);
         const double post = pressPosts[p++];
         const bool near = (i > 0 && beeps[i].at - beeps[i - 1].at < 0.01) ||
                           (i + 1 < beeps.size() && beeps[i + 1].at - beeps[i].at < 0.01);
@@ -284,11 +291,12 @@ void MeasurePresses(double seconds) {
     for (std::size_t i = 1; i < beats.size(); ++i) {
         if (beats[i] - beats[i - 1] < 0.3) called.push_back(beats[i] - beats[i - 1]);
     }
-    const HeardBeats heardBeats = HearBeats(beats, heard, 0.2);
+    const HeardBeats heardBeats = HearBeats(beats, heard, 0.2, pressBeeps);
     std::printf(
-        "metronome 200 ms           beats %4zu  (asked %zu)  first gap %.3f ms  spacing p50 %.3f "
+        "metronome 200 ms           beats %4zu  (asked %zu, beside a press or unheard %zu)  first "
+        "gap %.3f ms  spacing p50 %.3f "
         "ms  sd %.3f ms  min %.3f ms  max %.3f ms\n",
-        heardBeats.count, beats.size(), heardBeats.firstGap * 1e3,
+        heardBeats.count, beats.size(), beats.size() - heardBeats.count, heardBeats.firstGap * 1e3,
         Median(heardBeats.spacings) * 1e3, StandardDeviation(heardBeats.spacings) * 1e3,
         Percentile(heardBeats.spacings, 0) * 1e3, Percentile(heardBeats.spacings, 1.0) * 1e3);
     std::printf(
