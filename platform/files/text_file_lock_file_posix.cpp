@@ -106,6 +106,8 @@ bool ReadSmall(const std::string& path, std::string& text, struct stat& st) {
 constexpr std::chrono::seconds kEmptyStaleAfter{2};
 // How long past the wait for a lock a mount may still show a removed lock file.
 constexpr std::chrono::seconds kGoneLockShownFor{25};
+// How long the removal of a lock file that the server still counts as open is tried.
+constexpr std::chrono::seconds kBusyRemovalFor{3};
 
 std::string ParentOf(const std::string& path) {
     const std::string::size_type slash = path.find_last_of('/');
@@ -348,8 +350,19 @@ void LockFile::Release() {
     }
     std::string text;
     struct stat st;
-    // Another program may have taken it over meanwhile: only this handle's own is removed.
-    if (ReadSmall(lockPath_, text, st) && text == content_) ::unlink(lockPath_.c_str());
+    // Another program may have taken it over meanwhile: only this handle's own is removed. An
+    // SMB server refuses to remove a file that is still open (EBUSY, through gvfs), and a FUSE
+    // mount ends an open only some time after close() has returned (this handle's, the read just
+    // done, another program's look at the holder): the removal is tried again for a while, as
+    // a lock file left standing would refuse every save for minutes. Nothing takes over a lock
+    // file with a text whose holder lives meanwhile.
+    if (ReadSmall(lockPath_, text, st) && text == content_) {
+        const auto until = std::chrono::steady_clock::now() + kBusyRemovalFor;
+        while (::unlink(lockPath_.c_str()) != 0 && errno == EBUSY &&
+               std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     lockPath_.clear();

@@ -13,6 +13,10 @@
 //                               as on a medium that failed or a share whose server went away;
 //   VADOV_SHIM_SLOW_RENAME_MS=N every rename first waits N milliseconds, so that another program
 //                               can act in the moment a file is put in another's place.
+//   VADOV_SHIM_BUSY_LOCK_FILE=N the first N removals of a lock file (a name ending in ".lock")
+//                               fail with EBUSY, as an SMB server refuses to remove a file that
+//                               it still counts as open (a FUSE mount ends an open only a moment
+//                               after close() has returned).
 //
 // Nothing else is changed; every call goes on to the C library.
 
@@ -24,6 +28,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -61,6 +66,19 @@ void SlowDown(int fd) {
 void SlowRename() {
     const char* value = std::getenv("VADOV_SHIM_SLOW_RENAME_MS");
     if (value != nullptr && std::atol(value) > 0) Pause(std::atol(value));
+}
+
+// Whether this removal of path is to fail as one of a file still open.
+bool RemovalRefused(const char* path) {
+    const char* value = std::getenv("VADOV_SHIM_BUSY_LOCK_FILE");
+    static long refused = 0;
+    const std::size_t size = std::strlen(path);
+    if (value == nullptr || size < 5 || std::strcmp(path + size - 5, ".lock") != 0 ||
+        refused >= std::atol(value))
+        return false;
+    ++refused;
+    errno = EBUSY;
+    return true;
 }
 
 // Whether a flush of fd is to fail: only regular files, so that a directory's flush goes on.
@@ -183,6 +201,16 @@ int fdatasync(int fd) {
         return -1;
     }
     return Next<int (*)(int)>("fdatasync")(fd);
+}
+
+int unlink(const char* path) {
+    if (RemovalRefused(path)) return -1;
+    return Next<int (*)(const char*)>("unlink")(path);
+}
+
+int unlinkat(int dirFd, const char* path, int flags) {
+    if (RemovalRefused(path)) return -1;
+    return Next<int (*)(int, const char*, int)>("unlinkat")(dirFd, path, flags);
 }
 
 int rename(const char* from, const char* to) {

@@ -1,6 +1,7 @@
 // The lock file beside a results file: who holds it while a save runs, gone when it ends, and
 // one left standing by a program that died taken over, or waited for while its holder may live;
-// one left aside by a program that died while taking it over removed.
+// one left aside by a program that died while taking it over removed, and one that the server
+// refuses to remove at first removed all the same.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +12,8 @@
 #include <QtTest>
 #include <ctime>
 
-#include "results_file_cases.h"
+#include "results_file_fixture.h"
+#include "storage/results_format.h"
 
 using namespace resultsfile;
 
@@ -186,6 +188,31 @@ class TestResultsLockFile : public QObject {
         QCOMPARE(QFile::exists(aside), !removed);
         for (const QString& other : others) QVERIFY(QFile::remove(other));
         QFile::remove(aside);
+    }
+
+    // A server that still counts the lock file as open when the save ends refuses to remove it
+    // for a moment (SMB through gvfs): it is removed all the same, and the saves after it are
+    // not refused as "in use" by the lock file their own program left.
+    void lockFileRemovedOnceTheServerLetsGo_data() {
+        QTest::addColumn<int>("refusals");
+        QTest::newRow("once") << 1;
+        QTest::newRow("for a moment") << 30;
+    }
+    void lockFileRemovedOnceTheServerLetsGo() {
+        QFETCH(int, refusals);
+        const QString path = Path(QString("ocupado%1.tbl").arg(refusals));
+        QVERIFY(WriteBytes(path, ""));
+        QByteArray output;
+        QCOMPARE(
+            RunSaver({path, "append", "r", "3"},
+                     Shim({"VADOV_SHIM_BUSY_LOCK_FILE=" + QString::number(refusals)}), &output),
+            0);
+        QCOMPARE(output.split('\n').size(), 4);
+        for (const QByteArray& line : output.split('\n').mid(0, 3))
+            QVERIFY2(line.startsWith("0 "), line);
+        QCOMPARE(ReadBytes(path),
+                 SaverRecord("r0", 0) + SaverRecord("r1", 1) + SaverRecord("r2", 2));
+        QVERIFY(!QFile::exists(path + ".lock"));
     }
 
     // The notice reaches the save's outcome, with the save itself done.
